@@ -1,0 +1,42 @@
+# Developer entry points. Presets live in CMakePresets.json.
+SOURCE_DIRS := engine framework ride train elements app runner tests bench tools
+SOURCES = $(shell find $(SOURCE_DIRS) -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null)
+
+.PHONY: setup build play test bench tsan format format-check clean
+
+setup:
+	scripts/setup.sh
+
+build: setup
+	cmake --preset release
+	cmake --build --preset release
+
+play: build
+	scripts/play.sh
+
+test: setup
+	cmake --preset test
+	cmake --build --preset test
+	ctest --preset test
+	scripts/check-libcxx.sh
+
+bench: setup
+	cmake --preset bench
+	cmake --build --preset bench
+	@set -e; for b in build/bench/bench/bench_*; do \
+	  if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; "$$b"; fi; \
+	done
+
+tsan:
+	cmake --preset tsan
+	cmake --build --preset tsan
+	ctest --preset tsan
+
+format:
+	clang-format -i $(SOURCES)
+
+format-check:
+	clang-format --dry-run -Werror $(SOURCES)
+
+clean:
+	rm -rf build

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Syntax-only pass over engine/ and framework/ sources against libc++.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+CXX=${CXX_LIBCXX:-clang++}
+JOBS=${JOBS:-$(nproc)}
+# glm, box2d, nlohmann and pugixml headers live in /usr/include already.
+read -r -a DEP_FLAGS <<<"$(pkg-config --cflags sdl2) -I/usr/include"
+FLAGS=(-std=c++20 -stdlib=libc++ -fsyntax-only -I. "${DEP_FLAGS[@]}")
+
+mapfile -d '' FILES < <(find engine framework -type f -name '*.cpp' -print0 2>/dev/null | sort -z)
+
+if [[ ${#FILES[@]} -eq 0 ]]; then
+  echo "libc++ syntax check: 0 files ok"
+  exit 0
+fi
+
+# xargs appends the file name last; a failing job names it and xargs exits non-zero.
+export CXX
+if ! printf '%s\0' "${FILES[@]}" |
+  xargs -0 -n 1 -P "$JOBS" bash -c \
+    '"$CXX" "$@" || { echo "libc++ syntax check FAILED: ${*: -1}" >&2; exit 1; }' _ "${FLAGS[@]}"; then
+  exit 1
+fi
+
+echo "libc++ syntax check: ${#FILES[@]} files ok"
