@@ -1,0 +1,110 @@
+#pragma once
+// Base class of every behaviour placed on a scene object.
+//
+// The engine calls the callbacks below; a component overrides those it needs, as public
+// overrides (the engine detects at compile time which per-frame callbacks a type overrides,
+// so components without them cost nothing per frame).
+#include <cstdint>
+#include <string_view>
+#include <type_traits>
+
+#include "engine/math.h"
+#include "engine/object_ref.h"
+#include "engine/sequence.h"
+
+namespace engine {
+
+class Engine;
+class GameObject;
+class Transform;
+class Collider2D;
+
+struct PointerEvent {
+    int pointerId = 0;
+    Vec2 screenPosition{0.f};  // pixels, origin at the lower-left corner
+    Vec2 delta{0.f};           // movement since the previous event of this pointer
+};
+
+struct Collision2D {
+    ObjectRef other;                 // the other object
+    Collider2D* collider = nullptr;  // this side's collider
+    Collider2D* otherCollider = nullptr;
+    Vec2 point{0.f};  // first contact point, world space
+    Vec2 relativeVelocity{0.f};
+};
+
+// Per-frame callbacks a component type takes part in.
+enum Phase : std::uint8_t {
+    kPhaseUpdate = 1 << 0,
+    kPhaseFixedUpdate = 1 << 1,
+    kPhaseLateUpdate = 1 << 2,
+};
+
+class Component {
+  public:
+    Component() = default;
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    Engine& engine() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    // Enabled and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    // Starts a timed sequence hosted by this component's object. Its first step runs now.
+    SequenceRef startSequence(Sequence sequence);
+
+    // Lifecycle.
+    virtual void awake() {}  // when created (or first activated)
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void start() {}        // once, before the first frame step
+    virtual void update() {}       // every frame
+    virtual void fixedUpdate() {}  // every physics step
+    virtual void lateUpdate() {}   // every frame, after all update() calls
+    virtual void onDestroy() {}
+
+    // 2D physics.
+    virtual void onCollisionEnter2D(const Collision2D&) {}
+    virtual void onTriggerEnter2D(Collider2D&) {}
+
+    // Pointer events delivered through the event system to the object that was hit.
+    virtual void onPointerDown(const PointerEvent&) {}
+    virtual void onPointerUp(const PointerEvent&) {}
+    virtual void onPointerClick(const PointerEvent&) {}
+    virtual void onDrag(const PointerEvent&) {}
+    // Per-collider press, drag (every frame while held) and release.
+    virtual void onMouseDown() {}
+    virtual void onMouseDrag() {}
+    virtual void onMouseUp() {}
+
+  private:
+    friend class Engine;
+    friend class GameObject;
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool destroyed_ = false;
+    std::uint8_t phases_ = 0;
+};
+
+// Which per-frame callbacks T overrides, found from the declaring class of each member.
+template <class T>
+constexpr std::uint8_t phasesOf() {
+    std::uint8_t p = 0;
+    if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) p |= kPhaseUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>)
+        p |= kPhaseFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>)
+        p |= kPhaseLateUpdate;
+    return p;
+}
+
+}  // namespace engine

@@ -1,0 +1,188 @@
+#pragma once
+// How each kind of editor-set field is read from a content file.
+//
+//   number            3, 2.5                 int fields take integers only
+//   bool              true
+//   text              "Main Camera"
+//   vector            [x, y] or [x, y, z]
+//   colour            "#RRGGBB", "#RRGGBBAA" or [r, g, b, a] in 0..1
+//   object reference  {"object": "<id>"} or null
+//   template          {"template": "<name>"} or null
+//   audio clip        {"clip": "<name>"} or null
+//   sprite            {"sprite": "<name>"} or null
+//   array             [ ... ] of any of these
+//   record            { "field": value, ... } for structs with a reflect function
+#include <functional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/math.h"
+#include "engine/object_ref.h"
+
+namespace engine {
+struct AudioClip;
+struct Sprite;
+}  // namespace engine
+
+namespace engine::content {
+
+class Template;
+template <class T>
+class Fields;
+struct FieldInfo;
+
+// What a field reader needs from the loader: reference lookups and error reporting.
+struct FieldContext {
+    // When validating, references are only checked, not resolved.
+    bool validating = true;
+    // Resolves an object id; `component` is the registered type the object must carry (or empty).
+    std::function<bool(const std::string& id, std::type_index component, ObjectRef& out)> object;
+    std::function<const Template*(const std::string& name)> findTemplate;
+    std::function<const AudioClip*(const std::string& name)> findClip;
+    std::function<const Sprite*(const std::string& name)> findSprite;
+
+    std::string error;  // the first error; reading stops at it
+    bool fail(std::string message) {
+        if (error.empty()) error = std::move(message);
+        return false;
+    }
+};
+
+std::string describeJson(const nlohmann::json& j);
+bool readRecordFields(const nlohmann::json& j, void* record, const std::vector<FieldInfo>& fields,
+                      FieldContext& ctx);
+
+template <class F, class Enable = void>
+struct FieldCodec;  // no codec: the field type cannot be authored
+
+template <>
+struct FieldCodec<bool> {
+    static const char* typeName() { return "bool"; }
+    static bool read(const nlohmann::json& j, bool& out, FieldContext& ctx) {
+        if (!j.is_boolean()) return ctx.fail("expected bool, got " + describeJson(j));
+        out = j.get<bool>();
+        return true;
+    }
+};
+
+template <class F>
+struct FieldCodec<F, std::enable_if_t<std::is_integral_v<F> && !std::is_same_v<F, bool>>> {
+    static const char* typeName() { return "integer"; }
+    static bool read(const nlohmann::json& j, F& out, FieldContext& ctx) {
+        if (!j.is_number_integer()) return ctx.fail("expected integer, got " + describeJson(j));
+        out = j.get<F>();
+        return true;
+    }
+};
+
+template <class F>
+struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
+    static const char* typeName() { return "number"; }
+    static bool read(const nlohmann::json& j, F& out, FieldContext& ctx) {
+        if (!j.is_number()) return ctx.fail("expected number, got " + describeJson(j));
+        out = j.get<F>();
+        return true;
+    }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static const char* typeName() { return "text"; }
+    static bool read(const nlohmann::json& j, std::string& out, FieldContext& ctx) {
+        if (!j.is_string()) return ctx.fail("expected text, got " + describeJson(j));
+        out = j.get<std::string>();
+        return true;
+    }
+};
+
+template <>
+struct FieldCodec<Vec2> {
+    static const char* typeName() { return "vector2"; }
+    static bool read(const nlohmann::json& j, Vec2& out, FieldContext& ctx);
+};
+
+template <>
+struct FieldCodec<Vec3> {
+    static const char* typeName() { return "vector3"; }
+    static bool read(const nlohmann::json& j, Vec3& out, FieldContext& ctx);
+};
+
+template <>
+struct FieldCodec<Color> {
+    static const char* typeName() { return "colour"; }
+    static bool read(const nlohmann::json& j, Color& out, FieldContext& ctx);
+};
+
+template <>
+struct FieldCodec<ObjectRef> {
+    static const char* typeName() { return "object reference"; }
+    static bool read(const nlohmann::json& j, ObjectRef& out, FieldContext& ctx);
+    // Shared by component references: `component` is the type the object must carry.
+    static bool readRequiring(const nlohmann::json& j, ObjectRef& out, std::type_index component,
+                              FieldContext& ctx);
+};
+
+template <class T>
+class ComponentRef;
+
+template <class T>
+struct FieldCodec<ComponentRef<T>> {
+    static const char* typeName() { return "component reference"; }
+    static bool read(const nlohmann::json& j, ComponentRef<T>& out, FieldContext& ctx) {
+        ObjectRef ref;
+        if (!FieldCodec<ObjectRef>::readRequiring(j, ref, std::type_index(typeid(T)), ctx))
+            return false;
+        out = ComponentRef<T>(ref, ref ? ref->template getComponent<T>() : nullptr);
+        return true;
+    }
+};
+
+template <>
+struct FieldCodec<const Template*> {
+    static const char* typeName() { return "template"; }
+    static bool read(const nlohmann::json& j, const Template*& out, FieldContext& ctx);
+};
+
+template <>
+struct FieldCodec<const AudioClip*> {
+    static const char* typeName() { return "audio clip"; }
+    static bool read(const nlohmann::json& j, const AudioClip*& out, FieldContext& ctx);
+};
+
+template <>
+struct FieldCodec<const Sprite*> {
+    static const char* typeName() { return "sprite"; }
+    static bool read(const nlohmann::json& j, const Sprite*& out, FieldContext& ctx);
+};
+
+template <class E>
+struct FieldCodec<std::vector<E>> {
+    static const char* typeName() { return "array"; }
+    static bool read(const nlohmann::json& j, std::vector<E>& out, FieldContext& ctx) {
+        if (!j.is_array()) return ctx.fail("expected array, got " + describeJson(j));
+        std::vector<E> values(j.size());
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            if (!FieldCodec<E>::read(j[i], values[i], ctx)) {
+                ctx.error = "[" + std::to_string(i) + "]: " + ctx.error;
+                return false;
+            }
+        }
+        out = std::move(values);
+        return true;
+    }
+};
+
+// Records: plain structs with `static void reflect(Fields<R>&)`.
+template <class R>
+struct FieldCodec<R, std::enable_if_t<std::is_class_v<R> && std::is_void_v<decltype(R::reflect(
+                                                                std::declval<Fields<R>&>()))>>> {
+    static const char* typeName() { return "record"; }
+    static bool read(const nlohmann::json& j, R& out, FieldContext& ctx);
+};
+
+}  // namespace engine::content

@@ -1,0 +1,117 @@
+#pragma once
+// The component registry: maps each component's type name in the content files to its class
+// and its editor-set fields.
+//
+// A component describes its fields in a static reflect function:
+//
+//   static void reflect(engine::content::Fields<GameManager>& f) {
+//       f.field("bg_part", &GameManager::bg_part);
+//       f.field("allBg_PartCountLimit", &GameManager::allBg_PartCountLimit);
+//   }
+//
+// and is registered once by name: registry.add<GameManager>("GameManager").
+// Scene records (plain structs inside component fields) describe themselves the same way.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/content/field_codec.h"
+#include "engine/game_object.h"
+
+namespace engine::content {
+
+struct FieldInfo {
+    std::string name;
+    std::string typeName;
+    // Reads the JSON value into the field of `object` (a T*). Reports errors through ctx.
+    std::function<bool(const nlohmann::json&, void* object, FieldContext& ctx)> read;
+};
+
+template <class T>
+class Fields {
+  public:
+    template <class F>
+    Fields& field(std::string name, F T::*member) {
+        fields_.push_back(
+            FieldInfo{std::move(name), FieldCodec<F>::typeName(),
+                      [member](const nlohmann::json& j, void* object, FieldContext& ctx) {
+                          return FieldCodec<F>::read(j, static_cast<T*>(object)->*member, ctx);
+                      }});
+        return *this;
+    }
+    std::vector<FieldInfo>& list() { return fields_; }
+
+  private:
+    std::vector<FieldInfo> fields_;
+};
+
+template <class T>
+concept Reflected = requires(Fields<T>& f) {
+    T::reflect(f);
+};
+
+struct ComponentType {
+    std::string name;
+    std::type_index type;
+    std::vector<FieldInfo> fields;
+    // Adds a new, default-constructed component to the object (awake follows the engine's rules).
+    std::function<Component&(GameObject&)> add;
+    // A detached component, for validation and for reading a template's authored values.
+    std::function<std::unique_ptr<Component>()> make;
+
+    const FieldInfo* field(std::string_view fieldName) const;
+};
+
+class ComponentRegistry {
+  public:
+    // The registry every engine uses; built-in engine components are registered on first use.
+    static ComponentRegistry& global();
+
+    template <class T>
+    ComponentType& add(std::string name) {
+        ComponentType type{std::move(name), std::type_index(typeid(T)), {}, {}, {}};
+        if constexpr (Reflected<T>) {
+            Fields<T> f;
+            T::reflect(f);
+            type.fields = std::move(f.list());
+        }
+        type.add = [](GameObject& o) -> Component& { return o.addComponent<T>(); };
+        type.make = [] { return std::unique_ptr<Component>(new T()); };
+        return insert(std::move(type));
+    }
+
+    const ComponentType* find(std::string_view name) const;
+    const ComponentType* find(std::type_index type) const;
+    std::vector<std::string> names() const;
+
+  private:
+    ComponentType& insert(ComponentType type);
+    std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> byName_;
+    std::map<std::type_index, ComponentType*> byType_;
+};
+
+// Registered name of T, for error messages and component references.
+template <class T>
+std::string registeredName() {
+    const ComponentType* t = ComponentRegistry::global().find(std::type_index(typeid(T)));
+    return t != nullptr ? t->name : std::string(typeid(T).name());
+}
+
+template <class R>
+bool FieldCodec<R, std::enable_if_t<std::is_class_v<R> && std::is_void_v<decltype(R::reflect(
+                                                              std::declval<Fields<R>&>()))>>>::
+    read(const nlohmann::json& j, R& out, FieldContext& ctx) {
+    static const std::vector<FieldInfo> fields = [] {
+        Fields<R> f;
+        R::reflect(f);
+        return std::move(f.list());
+    }();
+    return readRecordFields(j, &out, fields, ctx);
+}
+
+}  // namespace engine::content

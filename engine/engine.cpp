@@ -1,0 +1,371 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/camera.h"
+#include "engine/content/builder.h"
+#include "engine/content/library.h"
+#include "engine/log.h"
+#include "engine/physics/physics_world.h"
+#include "engine/scene_manager.h"
+#include "engine/settings.h"
+
+namespace engine {
+namespace {
+
+Engine* g_current = nullptr;
+
+std::filesystem::path defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
+        return std::filesystem::path(xdg) / "tiddlekin-train";
+    }
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        return std::filesystem::path(home) / ".local" / "share" / "tiddlekin-train";
+    }
+    return std::filesystem::temp_directory_path() / "tiddlekin-train";
+}
+
+constexpr int kMaxPhysicsStepsPerFrame = 8;
+
+}  // namespace
+
+GameObject* ObjectRef::get() const {
+    return engine_ != nullptr ? engine_->resolve(index_, generation_) : nullptr;
+}
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)),
+      random_(config_.seed),
+      input_(*this),
+      dataDir_(config_.dataDir.empty() ? defaultDataDir() : config_.dataDir),
+      screenWidth_(config_.screenWidth),
+      screenHeight_(config_.screenHeight) {
+    g_current = this;
+    time_.fixedDeltaTime = config_.fixedDeltaTime;
+    time_.deltaTime = config_.frameTime;
+    random_.useClockForFreshGenerators(config_.clockSeededRandom);
+    physics_ = std::make_unique<PhysicsWorld>(*this);
+    scenes_ = std::make_unique<SceneManager>(*this);
+    settings_ = std::make_unique<Settings>(dataDir_ / "settings.json");
+    if (!config_.contentDir.empty()) {
+        content_ = std::make_unique<content::ContentLibrary>(config_.contentDir);
+    }
+}
+
+Engine::~Engine() {
+    sequences_.stopAll();
+    // Tear down every object with its callbacks, children before parents are released.
+    std::vector<GameObject*> roots;
+    for (GameObject* o : order_) {
+        if (!o->dead_ && o->parent() == nullptr) roots.push_back(o);
+    }
+    for (GameObject* root : roots) destroyTree(*root, false);
+    compactPhaseLists();
+    graveyard_.clear();
+    slots_.clear();
+    if (g_current == this) g_current = nullptr;
+}
+
+Engine* Engine::current() {
+    return g_current;
+}
+
+// --- Frame ---------------------------------------------------------------------------------
+
+void Engine::step() {
+    step(config_.frameTime);
+}
+
+void Engine::step(float deltaTime) {
+    if (time_.frameCount > 0) time_.time += deltaTime;
+    time_.deltaTime = deltaTime;
+    ++time_.frameCount;
+    sequences_.setClock(time_.time, time_.frameCount);
+
+    input_.beginFrame();
+    runPendingStarts();
+    physicsSteps(deltaTime);
+    runPendingStarts();
+    runPhase(updateList_, &Component::update);
+    sequences_.resumeFrameWaiters();
+    runPhase(lateList_, &Component::lateUpdate);
+    if (renderHook_) renderHook_();
+    sequences_.resumeEndOfFrameWaiters();
+
+    for (auto it = delayedDestroy_.begin(); it != delayedDestroy_.end();) {
+        if (time_.time + 1e-9 >= it->at) {
+            if (GameObject* o = it->object.get()) destroy(*o);
+            it = delayedDestroy_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    flushDestroyed();
+    scenes_->applyPendingLoad();
+    compactPhaseLists();
+    graveyard_.clear();
+    if (events_.frameEnded) events_.frameEnded();
+}
+
+void Engine::physicsSteps(float deltaTime) {
+    fixedAccumulator_ += deltaTime;
+    const double step = time_.fixedDeltaTime;
+    int steps = 0;
+    // A small tolerance keeps 1/60 s frames from drifting a step late through rounding.
+    while (fixedAccumulator_ + 1e-7 >= step) {
+        fixedAccumulator_ -= step;
+        if (++steps > kMaxPhysicsStepsPerFrame) {
+            fixedAccumulator_ = 0.0;  // far behind: drop the backlog rather than spiral
+            break;
+        }
+        time_.inFixedStep = true;
+        runPhase(fixedList_, &Component::fixedUpdate);
+        physics_->step(time_.fixedDeltaTime);
+        time_.inFixedStep = false;
+    }
+}
+
+void Engine::runPhase(std::vector<Component*>& list, void (Component::*callback)()) {
+    // Components started during the pass join from the next pass; the list only grows at start
+    // points, and destroyed entries are skipped until the end of the frame.
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = list[i];
+        if (c->destroyed_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
+        (c->*callback)();
+    }
+}
+
+// --- Components ----------------------------------------------------------------------------
+
+void Engine::registerComponent(Component& c) {
+    if (auto* cam = dynamic_cast<Camera*>(&c)) cameras_.push_back(cam);
+    if (buildDepth_ > 0) {
+        pendingWake_.emplace_back(c.owner_->ref(), &c);
+    } else {
+        wake(c);
+    }
+}
+
+Engine::BuildScope::~BuildScope() {
+    if (--engine_.buildDepth_ > 0) return;
+    auto pending = std::move(engine_.pendingWake_);
+    engine_.pendingWake_.clear();
+    for (auto& ref : pending) {
+        if (Component* c = ref.get(); c != nullptr && !c->destroyed_) engine_.wake(*c);
+    }
+}
+
+void Engine::wake(Component& c) {
+    if (c.awoken_ || c.destroyed_ || !c.owner_->activeInHierarchy_) return;
+    c.awoken_ = true;
+    c.awake();
+    if (c.destroyed_ || !c.enabled_ || !c.owner_->activeInHierarchy_) return;
+    c.onEnable();
+    queueStart(c);
+}
+
+void Engine::queueStart(Component& c) {
+    if (c.started_ || c.startQueued_) return;
+    c.startQueued_ = true;
+    pendingStart_.emplace_back(c.owner_->ref(), &c);
+}
+
+void Engine::runPendingStarts() {
+    auto pending = std::move(pendingStart_);
+    pendingStart_.clear();
+    for (auto& ref : pending) {
+        Component* c = ref.get();
+        if (c == nullptr || c->destroyed_) continue;
+        c->startQueued_ = false;
+        if (c->started_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        if (c->phases_ & kPhaseUpdate) updateList_.push_back(c);
+        if (c->phases_ & kPhaseFixedUpdate) fixedList_.push_back(c);
+        if (c->phases_ & kPhaseLateUpdate) lateList_.push_back(c);
+        c->start();
+    }
+}
+
+void Engine::onActivated(GameObject& o) {
+    for (auto& comp : o.components_) {
+        Component& c = *comp;
+        if (!c.awoken_) {
+            if (buildDepth_ == 0) wake(c);
+            continue;
+        }
+        if (!c.enabled_) continue;
+        c.onEnable();
+        if (!c.started_) queueStart(c);
+    }
+}
+
+void Engine::onDeactivated(GameObject& o) {
+    for (auto& comp : o.components_) {
+        if (comp->awoken_ && comp->enabled_ && !comp->destroyed_) comp->onDisable();
+    }
+}
+
+// --- Objects -------------------------------------------------------------------------------
+
+GameObject& Engine::createObject(std::string name) {
+    std::uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& slot = slots_[index];
+    slot.object = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& o = *slot.object;
+    o.ref_ = ObjectRef(this, index, slot.generation);
+    order_.push_back(&o);
+    return o;
+}
+
+GameObject* Engine::resolve(std::uint32_t index, std::uint32_t generation) const {
+    if (index >= slots_.size()) return nullptr;
+    const Slot& slot = slots_[index];
+    return slot.generation == generation ? slot.object.get() : nullptr;
+}
+
+GameObject& Engine::instantiate(const content::Template& tmpl, Vec3 position, Quat rotation) {
+    GameObject& copy = content::instantiateTemplate(*this, tmpl, position, rotation);
+    if (events_.spawned) events_.spawned(copy);
+    return copy;
+}
+
+void Engine::markPendingDestroy(GameObject& o) {
+    o.pendingDestroy_ = true;
+    for (GameObject* c : o.children_) markPendingDestroy(*c);
+}
+
+void Engine::destroy(GameObject& object, float delay) {
+    if (object.dead_) return;
+    if (delay > 0.f) {
+        delayedDestroy_.push_back({object.ref(), time_.time + delay});
+        return;
+    }
+    if (object.pendingDestroy_) return;
+    markPendingDestroy(object);
+    destroyQueue_.push_back(object.ref());
+}
+
+void Engine::destroyImmediate(GameObject& object) {
+    if (object.dead_) return;
+    destroyTree(object, true);
+}
+
+void Engine::dontDestroyOnLoad(GameObject& object) {
+    GameObject* root = &object;
+    while (root->parent_ != nullptr) root = root->parent_;
+    root->dontDestroyOnLoad_ = true;
+}
+
+void Engine::flushDestroyed() {
+    // Destruction callbacks may ask for more destruction; those join this flush.
+    for (std::size_t i = 0; i < destroyQueue_.size(); ++i) {
+        if (GameObject* o = destroyQueue_[i].get(); o != nullptr && !o->dead_) {
+            destroyTree(*o, true);
+        }
+    }
+    destroyQueue_.clear();
+}
+
+void Engine::destroyTree(GameObject& root, bool notify) {
+    if (notify && events_.destroyed) events_.destroyed(root);
+    std::vector<GameObject*> tree{&root};
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        for (GameObject* c : tree[i]->children_) tree.push_back(c);
+    }
+    for (GameObject* o : tree) {
+        o->pendingDestroy_ = true;
+        for (auto& comp : o->components_) {
+            Component& c = *comp;
+            if (c.destroyed_) continue;
+            if (c.awoken_ && c.enabled_ && o->activeInHierarchy_) c.onDisable();
+            if (c.awoken_) c.onDestroy();
+            c.destroyed_ = true;
+            phaseListsDirty_ = true;
+        }
+        sequences_.stopAllFor(o->ref_);
+    }
+    if (root.parent_ != nullptr) {
+        std::erase(root.parent_->children_, &root);
+        root.parent_ = nullptr;
+    }
+    for (GameObject* o : tree) releaseSlot(*o);
+}
+
+void Engine::releaseSlot(GameObject& o) {
+    o.dead_ = true;
+    orderDirty_ = true;
+    std::erase_if(cameras_, [&](Camera* cam) { return &cam->gameObject() == &o; });
+    const std::uint32_t index = o.ref_.index_;
+    Slot& slot = slots_[index];
+    graveyard_.push_back(std::move(slot.object));
+    ++slot.generation;
+    freeSlots_.push_back(index);
+}
+
+void Engine::compactPhaseLists() {
+    if (orderDirty_) {
+        std::erase_if(order_, [](GameObject* o) { return o->dead_; });
+        orderDirty_ = false;
+    }
+    if (!phaseListsDirty_) return;
+    auto dead = [](Component* c) { return c->destroyed_; };
+    std::erase_if(updateList_, dead);
+    std::erase_if(fixedList_, dead);
+    std::erase_if(lateList_, dead);
+    phaseListsDirty_ = false;
+}
+
+GameObject* Engine::find(std::string_view name) const {
+    for (GameObject* o : order_) {
+        if (!o->dead_ && o->activeInHierarchy_ && o->name_ == name) return o;
+    }
+    return nullptr;
+}
+
+GameObject* Engine::findWithTag(std::string_view tag) const {
+    for (GameObject* o : order_) {
+        if (!o->dead_ && o->activeInHierarchy_ && o->tag_ == tag) return o;
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (GameObject* o : order_) {
+        if (!o->dead_ && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o);
+    }
+    return out;
+}
+
+// --- Screen and camera ---------------------------------------------------------------------
+
+void Engine::setScreenSize(int width, int height) {
+    screenWidth_ = width;
+    screenHeight_ = height;
+}
+
+Camera* Engine::mainCamera() const {
+    Camera* first = nullptr;
+    for (Camera* cam : cameras_) {
+        if (!cam->isActiveAndEnabled()) continue;
+        if (cam->gameObject().compareTag("MainCamera")) return cam;
+        if (first == nullptr) first = cam;
+    }
+    return first;
+}
+
+Vec2 Engine::screenToWorld(Vec2 screenPixels) const {
+    const Camera* cam = mainCamera();
+    return cam != nullptr ? cam->screenToWorld(screenPixels) : screenPixels;
+}
+
+}  // namespace engine

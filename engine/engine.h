@@ -1,0 +1,206 @@
+#pragma once
+// The engine: owns the scene objects and runs the frame.
+//
+// Frame order (Engine::step):
+//   1. time advances; queued pointer input for this frame is delivered
+//   2. pending start() calls
+//   3. physics steps at the fixed rate: fixedUpdate(), world step, contact and trigger callbacks
+//   4. pending start() calls (objects made during physics callbacks)
+//   5. update()
+//   6. sequences waiting on time, a frame or a condition resume
+//   7. lateUpdate()
+//   8. the frame is drawn (front-ends only)
+//   9. sequences waiting for the end of the frame resume
+//  10. delayed destructions that are due, then every destruction of this frame
+//  11. a requested scene load takes effect
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/math.h"
+#include "engine/random.h"
+#include "engine/sequence.h"
+#include "engine/time.h"
+
+namespace engine {
+
+class Camera;
+class PhysicsWorld;
+class SceneManager;
+class Settings;
+namespace content {
+class ContentLibrary;
+class Template;
+}  // namespace content
+
+struct EngineConfig {
+    float frameTime = 1.f / 60.f;  // used by step() without an argument
+    float fixedDeltaTime = 0.02f;
+    int screenWidth = 1920;
+    int screenHeight = 1080;
+    std::uint64_t seed = 0;
+    bool clockSeededRandom = false;  // fresh generators from the clock instead of the seed
+    bool developmentBuild = false;
+    std::filesystem::path contentDir;  // empty: no content library
+    std::filesystem::path dataDir;     // persistent data folder; empty: the user's data folder
+};
+
+// Observers of what happens in the world (the headless runner's trace uses these).
+struct EngineEvents {
+    std::function<void(const GameObject&)> spawned;    // a placed copy of a template
+    std::function<void(const GameObject&)> destroyed;  // an object whose destruction was asked
+    std::function<void(const std::string& name, int buildIndex)> sceneLoaded;
+    std::function<void()> frameEnded;
+};
+
+class Engine {
+  public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The most recently constructed engine that is still alive.
+    static Engine* current();
+
+    const EngineConfig& config() const { return config_; }
+
+    // --- Frame ---
+    void step();
+    void step(float deltaTime);
+    const Time& time() const { return time_; }
+
+    // --- Objects ---
+    GameObject& createObject(std::string name);
+    // Places a copy of the template at `position` with `rotation`; named "<template>(Clone)".
+    GameObject& instantiate(const content::Template& tmpl, Vec3 position,
+                            Quat rotation = Quat(1.f, 0.f, 0.f, 0.f));
+    // At the end of this frame, or `delay` seconds of game time from now.
+    void destroy(GameObject& object, float delay = 0.f);
+    void destroyImmediate(GameObject& object);
+    void dontDestroyOnLoad(GameObject& object);
+
+    // First active object by exact name / with the tag, in creation order.
+    GameObject* find(std::string_view name) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    template <class T>
+    T* findComponent() const {
+        for (GameObject* o : order_) {
+            if (!o->activeInHierarchy()) continue;
+            if (auto* t = o->getComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    // Every live object in creation order (roots and children).
+    const std::vector<GameObject*>& objects() const { return order_; }
+    std::size_t objectCount() const { return order_.size(); }
+
+    GameObject* resolve(std::uint32_t index, std::uint32_t generation) const;
+
+    // Builds objects with deferred awake: components added inside a scope are awoken together
+    // when the outermost scope closes, after the builder has set their fields.
+    class BuildScope {
+      public:
+        explicit BuildScope(Engine& e) : engine_(e) { ++engine_.buildDepth_; }
+        ~BuildScope();
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+
+      private:
+        Engine& engine_;
+    };
+
+    // --- Services ---
+    Input& input() { return input_; }
+    Random& random() { return random_; }
+    SequenceScheduler& sequences() { return sequences_; }
+    PhysicsWorld& physics() { return *physics_; }
+    SceneManager& scenes() { return *scenes_; }
+    Settings& settings() { return *settings_; }
+    content::ContentLibrary* content() { return content_.get(); }
+    EngineEvents& events() { return events_; }
+    // Hook for a front-end to draw between late update and the end of the frame.
+    std::function<void()>& renderHook() { return renderHook_; }
+
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+    void setScreenSize(int width, int height);
+    bool isDevelopmentBuild() const { return config_.developmentBuild; }
+    std::filesystem::path persistentDataPath() const { return dataDir_; }
+
+    // The orthographic main camera: the first active camera tagged "MainCamera", else the first.
+    Camera* mainCamera() const;
+    Vec2 screenToWorld(Vec2 screenPixels) const;
+
+  private:
+    friend class GameObject;
+    friend class Component;
+    friend class SceneManager;
+
+    struct Slot {
+        std::unique_ptr<GameObject> object;
+        std::uint32_t generation = 1;
+    };
+    struct DelayedDestroy {
+        ObjectRef object;
+        double at;
+    };
+
+    void registerComponent(Component& c);
+    void wake(Component& c);
+    void queueStart(Component& c);
+    void runPendingStarts();
+    void onActivated(GameObject& o);
+    void onDeactivated(GameObject& o);
+    void runPhase(std::vector<Component*>& list, void (Component::*callback)());
+    void physicsSteps(float deltaTime);
+    void flushDestroyed();
+    void destroyTree(GameObject& root, bool notify);
+    void releaseSlot(GameObject& o);
+    void compactPhaseLists();
+    void markPendingDestroy(GameObject& o);
+
+    EngineConfig config_;
+    Time time_;
+    Random random_;
+    Input input_;
+    SequenceScheduler sequences_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<Settings> settings_;
+    std::unique_ptr<content::ContentLibrary> content_;
+    EngineEvents events_;
+    std::function<void()> renderHook_;
+    std::filesystem::path dataDir_;
+    int screenWidth_;
+    int screenHeight_;
+    double fixedAccumulator_ = 0.0;
+
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::vector<GameObject*> order_;
+    bool orderDirty_ = false;
+
+    std::vector<Component*> updateList_;
+    std::vector<Component*> fixedList_;
+    std::vector<Component*> lateList_;
+    bool phaseListsDirty_ = false;
+
+    std::vector<ComponentRef<Component>> pendingStart_;
+    std::vector<ComponentRef<Component>> pendingWake_;
+    int buildDepth_ = 0;
+
+    std::vector<Camera*> cameras_;
+    std::vector<std::unique_ptr<GameObject>> graveyard_;
+    std::vector<ObjectRef> destroyQueue_;
+    std::vector<DelayedDestroy> delayedDestroy_;
+};
+
+}  // namespace engine

@@ -1,0 +1,113 @@
+#include "engine/input.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "engine/physics/collider2d.h"
+#include "engine/physics/physics_world.h"
+
+namespace engine {
+namespace {
+
+template <class Fn>
+void forEachComponent(GameObject* target, Fn&& fn) {
+    if (target == nullptr || target->destroyed()) return;
+    // A callback may add components; walk a snapshot.
+    std::vector<Component*> list;
+    for (const auto& c : target->components()) list.push_back(c.get());
+    for (Component* c : list) {
+        if (c->isActiveAndEnabled()) fn(*c);
+    }
+}
+
+}  // namespace
+
+GameObject* Input::hitTest(Vec2 screen) const {
+    for (const auto& tester : uiTesters_) {
+        if (GameObject* hit = tester(screen)) return hit;
+    }
+    const Vec2 world = engine_.screenToWorld(screen);
+    GameObject* best = nullptr;
+    float bestZ = 0.f;
+    // The collider nearest the camera wins; among equals, the one made last (drawn on top).
+    for (Collider2D* c : engine_.physics().overlapPoint(world)) {
+        GameObject& o = c->gameObject();
+        const float z = o.transform().position().z;
+        if (best == nullptr || z < bestZ ||
+            (z == bestZ &&
+             std::find(engine_.objects().begin(), engine_.objects().end(), &o) >
+                 std::find(engine_.objects().begin(), engine_.objects().end(), best))) {
+            best = &o;
+            bestZ = z;
+        }
+    }
+    return best;
+}
+
+void Input::beginFrame() {
+    wentDown_ = false;
+    wentUp_ = false;
+    auto events = std::move(queued_);
+    queued_.clear();
+    for (const PointerInput& e : events) deliver(e);
+    // Per-collider drag: every frame while a pointer holds a collider.
+    for (auto& [id, p] : pressed_) {
+        forEachComponent(p.colliderTarget.get(), [](Component& c) { c.onMouseDrag(); });
+    }
+}
+
+void Input::deliver(const PointerInput& e) {
+    const bool primary = e.pointerId == 0;
+    PointerEvent ev{e.pointerId, e.position, {0.f, 0.f}};
+    switch (e.phase) {
+        case PointerPhase::Down: {
+            if (primary) {
+                wentDown_ = true;
+                held_ = true;
+                position_ = e.position;
+            }
+            GameObject* hit = hitTest(e.position);
+            Pressed p;
+            p.last = e.position;
+            if (hit != nullptr) {
+                p.pointerTarget = hit->ref();
+                if (hit->getComponent<Collider2D>() != nullptr) p.colliderTarget = hit->ref();
+            }
+            pressed_[e.pointerId] = p;
+            forEachComponent(hit, [&](Component& c) { c.onPointerDown(ev); });
+            if (p.colliderTarget) {
+                forEachComponent(hit, [](Component& c) { c.onMouseDown(); });
+            }
+            break;
+        }
+        case PointerPhase::Move: {
+            if (primary) position_ = e.position;
+            auto it = pressed_.find(e.pointerId);
+            if (it == pressed_.end()) break;
+            ev.delta = e.position - it->second.last;
+            it->second.last = e.position;
+            forEachComponent(it->second.pointerTarget.get(), [&](Component& c) { c.onDrag(ev); });
+            break;
+        }
+        case PointerPhase::Up: {
+            if (primary) {
+                wentUp_ = true;
+                held_ = false;
+                position_ = e.position;
+            }
+            auto it = pressed_.find(e.pointerId);
+            if (it == pressed_.end()) break;
+            const Pressed p = it->second;
+            pressed_.erase(it);
+            GameObject* target = p.pointerTarget.get();
+            forEachComponent(target, [&](Component& c) { c.onPointerUp(ev); });
+            if (target != nullptr && hitTest(e.position) == target) {
+                forEachComponent(target, [&](Component& c) { c.onPointerClick(ev); });
+            }
+            forEachComponent(p.colliderTarget.get(), [](Component& c) { c.onMouseUp(); });
+            break;
+        }
+    }
+}
+
+}  // namespace engine

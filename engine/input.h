@@ -1,0 +1,65 @@
+#pragma once
+// Pointer input: presses, moves and releases of pointers, delivered to the objects they hit and
+// polled for the primary pointer (the first finger, or the mouse on a desktop).
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/object_ref.h"
+
+namespace engine {
+
+class Engine;
+class GameObject;
+
+enum class PointerPhase { Down, Move, Up };
+
+struct PointerInput {
+    PointerPhase phase = PointerPhase::Down;
+    int pointerId = 0;   // 0 is the primary pointer
+    Vec2 position{0.f};  // screen pixels, origin at the lower-left corner
+};
+
+class Input {
+  public:
+    // Returns the UI object under a screen point, or nullptr. UI is hit-tested before colliders.
+    using HitTester = std::function<GameObject*(Vec2 screen)>;
+
+    explicit Input(Engine& engine) : engine_(engine) {}
+
+    // Queues an event for delivery at the start of the next frame.
+    void queue(PointerInput event) { queued_.push_back(event); }
+    void addUiHitTester(HitTester tester) { uiTesters_.push_back(std::move(tester)); }
+
+    // Primary pointer polling, valid for the current frame.
+    bool primaryWentDown() const { return wentDown_; }
+    bool primaryWentUp() const { return wentUp_; }
+    bool primaryHeld() const { return held_; }
+    Vec2 primaryPosition() const { return position_; }
+
+    // The object under a screen point: UI first, then the nearest 2D collider.
+    GameObject* hitTest(Vec2 screen) const;
+
+  private:
+    friend class Engine;
+    struct Pressed {
+        ObjectRef pointerTarget;   // receives up, click and drag events
+        ObjectRef colliderTarget;  // receives the per-collider mouse callbacks
+        Vec2 last{0.f};
+    };
+
+    void beginFrame();
+    void deliver(const PointerInput& event);
+
+    Engine& engine_;
+    std::vector<PointerInput> queued_;
+    std::vector<HitTester> uiTesters_;
+    std::map<int, Pressed> pressed_;
+    bool wentDown_ = false;
+    bool wentUp_ = false;
+    bool held_ = false;
+    Vec2 position_{0.f};
+};
+
+}  // namespace engine

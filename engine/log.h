@@ -1,0 +1,55 @@
+#pragma once
+// Engine log: debug, warning and error lines, delivered to every attached sink.
+// Tests attach a capturing sink and read what was written.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Debug, Warning, Error };
+
+std::string_view toString(LogLevel level);
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+class Log {
+  public:
+    using Sink = std::function<void(LogLevel, std::string_view)>;
+    using SinkId = int;
+
+    static void debug(std::string_view text) { write(LogLevel::Debug, text); }
+    static void warning(std::string_view text) { write(LogLevel::Warning, text); }
+    static void error(std::string_view text) { write(LogLevel::Error, text); }
+    static void write(LogLevel level, std::string_view text);
+
+    static SinkId addSink(Sink sink);
+    static void removeSink(SinkId id);
+    // Lines also go to standard error when at or above this level (default: Warning).
+    static void setConsoleLevel(LogLevel level, bool enabled = true);
+};
+
+// Captures every line written while it is alive.
+class LogCapture {
+  public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogLine>& lines() const { return lines_; }
+    bool contains(std::string_view text) const;
+    int count(std::string_view text) const;
+    bool anyAt(LogLevel level) const;
+    void clear() { lines_.clear(); }
+
+  private:
+    Log::SinkId id_;
+    std::vector<LogLine> lines_;
+};
+
+}  // namespace engine

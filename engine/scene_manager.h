@@ -1,0 +1,58 @@
+#pragma once
+// Scenes: loaded by name from the content files, effective at the end of the frame, or
+// asynchronously. Objects marked to survive scene loads keep their components and sequences.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/object_ref.h"
+
+namespace engine {
+
+class Engine;
+
+struct AsyncOperation {
+    bool isDone = false;
+    float progress = 0.f;
+};
+
+class SceneManager {
+  public:
+    explicit SceneManager(Engine& engine) : engine_(engine) {}
+
+    // Loads the scene at the end of this frame; false (and an error line) for an unknown scene.
+    bool loadScene(std::string_view name);
+    bool loadScene(int buildIndex);
+    // Loads the scene at the end of the next frame and reports when it is done.
+    std::shared_ptr<const AsyncOperation> loadSceneAsync(std::string_view name);
+    // Loads now (the runner's first scene and tests); false with a logged error on bad content.
+    bool loadSceneNow(std::string_view name);
+
+    const std::string& activeSceneName() const { return activeName_; }
+    int activeSceneBuildIndex() const { return activeIndex_; }
+    int sceneCountInBuildList() const;
+
+    // Objects of the active scene by their content id (for references from scene templates).
+    ObjectRef objectById(std::string_view id) const;
+
+    // Called by the engine at the end of a frame.
+    void applyPendingLoad();
+
+  private:
+    struct Pending {
+        std::string name;
+        std::shared_ptr<AsyncOperation> op;
+        long long notBeforeFrame = 0;
+    };
+
+    Engine& engine_;
+    std::string activeName_;
+    int activeIndex_ = -1;
+    std::vector<Pending> pending_;
+    std::map<std::string, ObjectRef, std::less<>> ids_;
+    friend class SceneBuilderAccess;
+};
+
+}  // namespace engine

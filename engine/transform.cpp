@@ -1,0 +1,48 @@
+#include "engine/transform.h"
+
+#include "engine/game_object.h"
+
+namespace engine {
+
+const Transform* Transform::parentTransform() const {
+    const GameObject* p = owner_->parent();
+    return p != nullptr ? &p->transform() : nullptr;
+}
+
+Vec3 Transform::position() const {
+    const Transform* p = parentTransform();
+    return p != nullptr ? p->transformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::setPosition(Vec3 world) {
+    const Transform* p = parentTransform();
+    setLocalPosition(p != nullptr ? p->inverseTransformPoint(world) : world);
+}
+
+Quat Transform::rotation() const {
+    const Transform* p = parentTransform();
+    return p != nullptr ? p->rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::setRotation(Quat world) {
+    const Transform* p = parentTransform();
+    setLocalRotation(p != nullptr ? glm::inverse(p->rotation()) * world : world);
+}
+
+Vec3 Transform::lossyScale() const {
+    const Transform* p = parentTransform();
+    return p != nullptr ? p->lossyScale() * localScale_ : localScale_;
+}
+
+Vec3 Transform::transformPoint(Vec3 local) const {
+    return position() + rotation() * (lossyScale() * local);
+}
+
+Vec3 Transform::inverseTransformPoint(Vec3 world) const {
+    const Vec3 s = lossyScale();
+    const Vec3 unrotated = glm::inverse(rotation()) * (world - position());
+    return {s.x != 0.f ? unrotated.x / s.x : 0.f, s.y != 0.f ? unrotated.y / s.y : 0.f,
+            s.z != 0.f ? unrotated.z / s.z : 0.f};
+}
+
+}  // namespace engine
