@@ -1,0 +1,79 @@
+#pragma once
+// Track builder of the pattern-table ride: places segment copies ahead of the camera from a
+// fixed pattern, within the live-segment budget, and closes the track with the end platform.
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/camera.h"
+#include "engine/component.h"
+#include "engine/content/registry.h"
+#include "engine/object_ref.h"
+
+namespace engine::content {
+class Template;
+}
+
+class GameManager : public engine::Component {
+public:
+    using TemplateRef = const engine::content::Template*;
+
+    // Ride-wide state shared by the builders, the drives, the signals and the elements.
+    static inline bool isEnd = false;
+    static inline bool tapOnEngine = false;
+    static inline bool tapOnPipe = false;
+    static inline std::int32_t bg_clone_count = 0;
+    static inline std::int32_t cloneLimit = 5;
+    static inline std::int32_t colCount = 0;
+
+    static constexpr int kPatternRows = 7;
+    static constexpr int kPatternColumns = 16;
+    using Pattern = std::array<std::array<std::int32_t, kPatternColumns>, kPatternRows>;
+    static const Pattern kPattern;
+
+    // Editor-set.
+    std::vector<TemplateRef> bg_part;
+    TemplateRef EndplatForm = nullptr;
+    std::int32_t allBg_PartCountLimit = 1;
+
+    static void reflect(engine::content::Fields<GameManager>& f);
+
+    void awake() override;
+    void start() override;
+    void update() override;
+
+    void setBackground();
+    void resetPatterIndex();
+    void repeatePart(int repeat, TemplateRef segment);
+
+    // Element placement for a segment copy whose start is the current addDis.
+    void showAllElements(TemplateRef segment);
+    void showFruits();
+
+    // The x size of the template's own box collider: the segment's length.
+    static float width(TemplateRef segment);
+    static bool isGroundName(std::string_view name);
+
+    // Read by tests and the runner's state trace.
+    float builtLength() const { return addDis; }
+    bool endPlatformShown() const { return isEndPlatFormShow; }
+    std::int32_t passCount() const { return allBg_PartCount; }
+    std::int32_t column() const { return i; }
+
+private:
+    void placeEnd();
+    engine::GameObject& place(TemplateRef segment, float x, float y);
+
+    engine::ComponentRef<engine::Camera> camera;
+    Pattern bgPattern = kPattern;
+    std::int32_t i = 0;
+    std::int32_t patternIndex = -1;
+    std::int32_t allBg_PartCount = 0;
+    float addDis = 0.f;
+    bool isEndPlatFormShow = false;
+    std::int32_t ranGroundNum = 0;
+    std::int32_t lastGroundNum = 0;
+    std::int32_t ranUnderwaterNum = 0;
+    std::int32_t lastUnderwaterNum = 0;
+};

@@ -1,0 +1,14 @@
+#include "runner/game_state.h"
+
+#include "elements/disappear_on_tap.h"
+#include "ride/game_manager.h"
+
+void addGameStatics(nlohmann::ordered_json& state) {
+    state["GameManager.isEnd"] = GameManager::isEnd;
+    state["GameManager.tapOnEngine"] = GameManager::tapOnEngine;
+    state["GameManager.tapOnPipe"] = GameManager::tapOnPipe;
+    state["GameManager.bg_clone_count"] = GameManager::bg_clone_count;
+    state["GameManager.cloneLimit"] = GameManager::cloneLimit;
+    state["GameManager.colCount"] = GameManager::colCount;
+    state["DisappearOnTap.tap_count"] = DisappearOnTap::tap_count;
+}

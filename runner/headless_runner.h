@@ -1,0 +1,21 @@
+#pragma once
+// Runs the real game without a window: scripted or no input, a fixed frame time, a trace and
+// a summary. The contract is documented in the README.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "runner/options.h"
+
+// Exit codes.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitBadArguments = 2;
+inline constexpr int kExitBadContent = 3;
+
+int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err);
+
+// The whole program: parses arguments and runs.
+int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The content folder used when none is given: next to the binary, else the source tree's.
+std::filesystem::path defaultContentDir();

@@ -1,0 +1,34 @@
+#pragma once
+// Command line of the game binary.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct RunOptions {
+    bool headless = false;
+    std::string scene;  // empty: the first scene of the build list
+    std::optional<double> seconds;
+    std::optional<long long> frames;
+    std::uint64_t seed = 0;
+    std::filesystem::path contentDir;
+    std::filesystem::path dataDir;
+    int screenWidth = 1920;
+    int screenHeight = 1080;
+    bool developmentBuild = false;
+    std::filesystem::path inputFile;
+    std::filesystem::path traceFile;
+    int traceStateEvery = 0;
+    bool autoplay = false;
+    bool quiet = false;  // no summary
+};
+
+struct ParseResult {
+    std::optional<RunOptions> options;
+    std::string error;  // set when options is empty and help was not asked for
+    bool help = false;
+};
+
+ParseResult parseOptions(const std::vector<std::string>& args);
+std::string usage();
