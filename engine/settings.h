@@ -12,7 +12,9 @@ namespace engine {
 
 class Settings {
   public:
-    // Reads the file; a missing or unreadable file gives the defaults and one error line.
+    // Reads the file. A missing file gives the defaults (first run); an unreadable or corrupt
+    // one gives the defaults and one error line, and is renamed to "<file>.corrupt" by the
+    // first save instead of being overwritten.
     explicit Settings(std::filesystem::path file);
 
     int getInt(std::string_view key, int defaultValue = 0) const;
@@ -26,10 +28,17 @@ class Settings {
 
     const std::filesystem::path& file() const { return file_; }
 
+    // Test seam: replaces rename(2) in save() (nullptr restores it), to simulate failures.
+    using RenameFn = int (*)(const char* from, const char* to);
+    static void setRenameForTests(RenameFn fn);
+
   private:
+    void load();
+
     using Value = std::variant<int, std::string>;
     std::filesystem::path file_;
     std::map<std::string, Value, std::less<>> values_;
+    bool corrupt_ = false;  // the file on disk could not be read; set it aside on save
 };
 
 }  // namespace engine
