@@ -1,0 +1,37 @@
+#pragma once
+// The framework's single door to the analytics service: reached as
+// PluginManager::Instance()->analytics(). Reports are dropped in development builds and otherwise
+// run inside a timed sequence hosted by the PluginManager.
+#include <concepts>
+#include <string>
+#include <vector>
+
+#include "framework/analytics/analytics_client.h"
+
+namespace NorrikPlugin::Analytics {
+
+class AnalyticsManager {
+  public:
+    // Creates and starts the client with the configured app key.
+    AnalyticsManager();
+
+    void LogEvent(const std::string& eventName);
+    // `parameters`: key, value, key, value... An odd last key is ignored; a repeated key drops
+    // the whole report (with a warning) and later reports are unaffected.
+    void LogEvent(const std::string& eventName, const std::vector<std::string>& parameters);
+    // Exactly bool, so that neither LogEvent(name, {}) nor a text argument lands here.
+    template <class B>
+    requires std::same_as<B, bool>
+    void LogEvent(const std::string& eventName, B isTimed) { logTimed(eventName, isTimed); }
+
+    const AnalyticsClient& client() const { return analyticsClient; }
+
+  private:
+    void logTimed(const std::string& eventName, bool isTimed);
+    template <class Closure>
+    void report(Closure closure);
+
+    AnalyticsClient analyticsClient;
+};
+
+}  // namespace NorrikPlugin::Analytics

@@ -1,0 +1,181 @@
+#include "framework/norrik_plugin_config.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <system_error>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+
+namespace NorrikPlugin {
+namespace {
+
+constexpr const char* kDefaultAnalyticsKey = "QT4WB8ZLRP2HDK6NVY3C";
+// Placeholders of the studio's deployment; a deployment sets its own through the file or the
+// environment.
+constexpr const char* kDefaultServerUrl = "https://server.norrik.example";
+constexpr const char* kDefaultContentHost = "https://content.norrik.example";
+constexpr const char* kDefaultVideoHost = "https://video-eu.content.norrik.example";
+constexpr const char* kDefaultWebSite = "https://www.norrik.example";
+
+constexpr const char* kFileName = "norrik-config.json";
+
+struct State {
+    NorrikPluginConfig::Values values = NorrikPluginConfig::defaults();
+    bool loaded = false;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+std::string join(const std::string& base, std::string_view path) {
+    std::string out = base;
+    while (!out.empty() && out.back() == '/') out.pop_back();
+    out += path;
+    return out;
+}
+
+std::optional<std::string> env(const char* name) {
+    const char* v = std::getenv(name);
+    if (v == nullptr) return std::nullopt;
+    return std::string(v);
+}
+
+struct Field {
+    const char* fileKey;
+    const char* envName;
+    std::string NorrikPluginConfig::Values::*member;
+    bool emptyAllowed;  // only the key: empty means "no analytics"
+};
+
+const Field kFields[] = {
+    {"analyticsKey", "NORRIK_ANALYTICS_KEY", &NorrikPluginConfig::Values::analyticsKey, true},
+    {"serverUrl", "NORRIK_SERVER_URL", &NorrikPluginConfig::Values::serverUrl, false},
+    {"contentHost", "NORRIK_CONTENT_HOST", &NorrikPluginConfig::Values::contentHost, false},
+    {"videoHost", "NORRIK_VIDEO_HOST", &NorrikPluginConfig::Values::videoHost, false},
+    {"webSite", "NORRIK_WEB_SITE", &NorrikPluginConfig::Values::webSite, false},
+};
+
+// Applies the settings file; a bad file changes nothing and gives one error line.
+void applyFile(const std::filesystem::path& file, NorrikPluginConfig::Values& values) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return;  // no file: compiled-in defaults
+    auto fail = [&](const std::string& why) {
+        engine::Log::error("NorrikPluginConfig: ignoring " + file.string() + " (" + why +
+                           "); using the defaults");
+    };
+    std::ifstream in(file, std::ios::binary);
+    if (!in || !std::filesystem::is_regular_file(file, ec)) return fail("cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    const nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) return fail("not a JSON object");
+
+    NorrikPluginConfig::Values next = values;
+    for (const Field& f : kFields) {
+        const auto it = doc.find(f.fileKey);
+        if (it == doc.end()) continue;
+        if (!it->is_string()) return fail(std::string("\"") + f.fileKey + "\" is not a text");
+        std::string v = it->get<std::string>();
+        if (v.empty() && !f.emptyAllowed) continue;
+        next.*f.member = std::move(v);
+    }
+    values = std::move(next);
+}
+
+void applyEnvironment(NorrikPluginConfig::Values& values) {
+    for (const Field& f : kFields) {
+        auto v = env(f.envName);
+        if (!v || (v->empty() && !f.emptyAllowed)) continue;
+        values.*f.member = std::move(*v);
+    }
+}
+
+const NorrikPluginConfig::Values& current() {
+    if (!state().loaded) {
+        engine::Engine* e = engine::Engine::current();
+        NorrikPluginConfig::load(e != nullptr ? e->persistentDataPath() : std::filesystem::path());
+    }
+    return state().values;
+}
+
+}  // namespace
+
+NorrikPluginConfig::Values NorrikPluginConfig::defaults() {
+    return Values{kDefaultAnalyticsKey, kDefaultServerUrl, kDefaultContentHost, kDefaultVideoHost,
+                  kDefaultWebSite};
+}
+
+void NorrikPluginConfig::load(const std::filesystem::path& dataDir) {
+    Values values = defaults();
+    std::filesystem::path file;
+    if (auto fromEnv = env("NORRIK_CONFIG_FILE"); fromEnv && !fromEnv->empty()) {
+        file = *fromEnv;
+    } else if (!dataDir.empty()) {
+        file = dataDir / kFileName;
+    }
+    if (!file.empty()) applyFile(file, values);
+    applyEnvironment(values);
+    state().values = std::move(values);
+    state().loaded = true;
+    // The key itself is a secret: only whether there is one.
+    engine::Log::debug(std::string("NorrikPluginConfig: analytics key: ") +
+                       (state().values.analyticsKey.empty() ? "not set" : "set"));
+}
+
+bool NorrikPluginConfig::loaded() {
+    return state().loaded;
+}
+
+void NorrikPluginConfig::overrideForTests(Values values) {
+    state().values = std::move(values);
+    state().loaded = true;
+}
+
+const NorrikPluginConfig::Values& NorrikPluginConfig::values() {
+    return current();
+}
+
+std::string NorrikPluginConfig::ANALYTICS_ANDROID() {
+    return current().analyticsKey;
+}
+std::string NorrikPluginConfig::ANALYTICS_IOS() {
+    return current().analyticsKey;
+}
+std::string NorrikPluginConfig::SERVER_URL() {
+    return current().serverUrl;
+}
+std::string NorrikPluginConfig::XML_URL() {
+    return join(current().contentHost, "/xmlForThumbs/Tiddlekin_Plimtrot_Android.xml");
+}
+std::string NorrikPluginConfig::VERSION_URL() {
+    return join(current().contentHost, "/versionInfo/Tiddlekin_Plimtrot_Android.txt");
+}
+std::string NorrikPluginConfig::PRIVACY_POLICY_URL() {
+    return join(current().webSite, "/privacypolicy.php");
+}
+std::string NorrikPluginConfig::TERMS_OF_SERVICE_URL() {
+    return join(current().webSite, "/terms_of_service.php");
+}
+std::string NorrikPluginConfig::VIDEO_XML_URL() {
+    return join(current().videoHost, "/VideoMoreapps/xmlForVideos/plimtrot_Android.xml");
+}
+
+std::string Configuration::ANALYTICS_ANDROID_KEY() {
+    return NorrikPluginConfig::ANALYTICS_ANDROID();
+}
+std::string Configuration::ANALYTICS_OTHER_KEY() {
+    return NorrikPluginConfig::ANALYTICS_IOS();
+}
+std::string Configuration::DEV_SERVER_URL() {
+    return NorrikPluginConfig::SERVER_URL();
+}
+
+}  // namespace NorrikPlugin

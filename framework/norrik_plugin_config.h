@@ -1,0 +1,66 @@
+#pragma once
+// The framework's settings. Fixed names and paths are compiled in; the deployment addresses and
+// the analytics app key are read at start-up: compiled-in defaults, overridden by a JSON settings
+// file, overridden in turn by environment variables.
+//
+//   file: $NORRIK_CONFIG_FILE, else <persistent data folder>/norrik-config.json
+//         {"analyticsKey": "...", "serverUrl": "https://...", "contentHost": "https://...",
+//          "videoHost": "https://...", "webSite": "https://..."}   (every key optional)
+//   environment: NORRIK_ANALYTICS_KEY, NORRIK_SERVER_URL, NORRIK_CONTENT_HOST,
+//                NORRIK_VIDEO_HOST, NORRIK_WEB_SITE
+//
+// An empty address is ignored (the previous layer's value stays); an empty analytics key is
+// taken as given and leaves the analytics client idle. Read on the main thread.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace NorrikPlugin {
+
+class NorrikPluginConfig {
+  public:
+    struct Values {
+        std::string analyticsKey;
+        std::string serverUrl;    // the studio's web server
+        std::string contentHost;  // object storage serving the cross-promotion feed and images
+        std::string videoHost;    // regional endpoint of the same storage, for the video feed
+        std::string webSite;      // the studio's web site
+    };
+
+    static constexpr std::string_view REFERRER_NAME = "Tiddlekin_Train";
+    static constexpr std::string_view LOCALIZATION_FILE = "";  // empty: no localisation table
+
+    // Reads the settings file and the environment; safe to call again (it starts over).
+    static void load(const std::filesystem::path& dataDir);
+    static bool loaded();
+    // Replaces every value as given (no file, no environment) until the next load().
+    static void overrideForTests(Values values);
+    static Values defaults();
+    // The values in force; loaded on first use when load() was not called (the data folder of
+    // the current engine, if there is one).
+    static const Values& values();
+
+    static std::string ANALYTICS_ANDROID();
+    static std::string ANALYTICS_IOS();
+    static std::string SERVER_URL();
+    static std::string XML_URL();
+    static std::string VERSION_URL();
+    static std::string PRIVACY_POLICY_URL();
+    static std::string TERMS_OF_SERVICE_URL();
+    static std::string VIDEO_XML_URL();
+};
+
+// The older settings class: reads the same settings. Nothing in the game reads it.
+class Configuration {
+  public:
+    static std::string ANALYTICS_ANDROID_KEY();
+    static std::string ANALYTICS_OTHER_KEY();
+    static std::string DEV_SERVER_URL();
+};
+
+class Constants {
+  public:
+    static constexpr float PPU = 100.0f;  // pixels per world unit of sprites made from images
+};
+
+}  // namespace NorrikPlugin

@@ -1,0 +1,99 @@
+#pragma once
+// The root of the framework: one component on its own "NorrikPlugin" object that survives every
+// scene load, owns the framework's services and hosts every timed sequence the framework runs.
+// Game code reaches it through PluginManager::Instance(), which creates it on first use.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "engine/component.h"
+#include "engine/sequence.h"
+#include "framework/multicast_event.h"
+
+namespace NorrikPlugin {
+
+class PluginResources;
+class PlayerInfo;
+namespace Analytics {
+class AnalyticsManager;
+}
+namespace Localization {
+class LocalizationManager;
+}
+namespace UI {
+class UIManager;
+}
+namespace WebView {
+class WebViewManager;
+}
+namespace MoreApps {
+class MoreAppsThumb;
+}
+
+class PluginManager : public engine::Component {
+  public:
+    using WebViewClosed = std::function<void(bool status)>;
+    using WebViewClosedEvent = MulticastEvent<bool>;
+
+    static constexpr float version = 1.1f;
+
+    PluginManager();
+    ~PluginManager() override;
+
+    // The single manager; creates the "NorrikPlugin" object on first use. nullptr only when no
+    // engine is running.
+    static PluginManager* Instance();
+
+    PluginResources* Resources() const { return _resources; }
+    Analytics::AnalyticsManager* analytics() const { return _analytics.get(); }
+    UI::UIManager* ui() const { return _ui; }
+    PlayerInfo* playerInfo() const { return _playerInfo; }
+    WebView::WebViewManager* webView() const { return _webView; }
+    MoreApps::MoreAppsThumb* moreAppsThumb() const { return _moreAppsThumb; }
+    Localization::LocalizationManager* localization() const { return _localization; }
+
+    // Raised with status = true on the main thread, the frame after the cross-promotion web view
+    // was closed. Subscribe and unsubscribe from any thread.
+    WebViewClosedEvent webViewClosed;
+
+    // Safe from any thread (the web view's redirect callback): the next frame's update() relays
+    // the close to webViewClosed on the main thread.
+    void requestWebViewClosedRelay() { moreAppsClose_.store(true, std::memory_order_release); }
+    bool webViewClosedRelayPending() const {
+        return moreAppsClose_.load(std::memory_order_acquire);
+    }
+
+    // Diagnostic hook; discards its message.
+    static void Log(std::string_view) {}
+
+    // Runs `action` now, inside a timed sequence hosted by the manager that lingers one frame.
+    void RunAsSequence(std::function<void()> action);
+
+    // GetAssetManager(uri) and FetchCanvas() join with the asset bundles and the cross-promotion
+    // thumbnails.
+
+    void awake() override;
+    void update() override;
+    void onDestroy() override;
+
+  private:
+    engine::Sequence ActionSequence(std::function<void()> action);
+    void placeResources();
+    void createServices();
+
+    static PluginManager* _instance;
+
+    PluginResources* _resources = nullptr;
+    // Owned services. Those not built yet stay nullptr; see createServices() for the order.
+    Localization::LocalizationManager* _localization = nullptr;
+    UI::UIManager* _ui = nullptr;
+    std::unique_ptr<Analytics::AnalyticsManager> _analytics;
+    WebView::WebViewManager* _webView = nullptr;
+    MoreApps::MoreAppsThumb* _moreAppsThumb = nullptr;
+    PlayerInfo* _playerInfo = nullptr;  // never filled: player information has its own singleton
+
+    std::atomic<bool> moreAppsClose_{false};
+};
+
+}  // namespace NorrikPlugin

@@ -1,0 +1,131 @@
+#include "framework/analytics/analytics_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
+#include "framework/plugin_manager.h"
+#include "framework_fixture.h"
+
+using engine::LogCapture;
+using NorrikPlugin::NorrikPluginConfig;
+using NorrikPlugin::PluginManager;
+using NorrikPlugin::Analytics::AnalyticsManager;
+using NorrikPlugin::Analytics::EventParams;
+using NorrikPlugin::Analytics::readEventLog;
+
+namespace {
+
+class AnalyticsManagerTest : public tk_test::EngineTest {
+  protected:
+    AnalyticsManager& analytics() {
+        PluginManager* manager = PluginManager::Instance();
+        EXPECT_NE(manager, nullptr);
+        EXPECT_NE(manager->analytics(), nullptr);
+        return *manager->analytics();
+    }
+};
+
+TEST_F(AnalyticsManagerTest, ParameterListsBecomeMaps) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> list;
+        EventParams expected;
+    };
+    const std::vector<Case> cases = {
+        {"four", {"a", "1", "b", "2"}, {{"a", "1"}, {"b", "2"}}},
+        {"three", {"a", "1", "b"}, {{"a", "1"}}},
+        {"none", {}, {}},
+        {"empty texts", {"", ""}, {{"", ""}}},
+    };
+    for (const Case& c : cases) analytics().LogEvent(c.name, c.list);
+
+    const auto events = readEventLog(eventLog());
+    ASSERT_EQ(events.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(events[i].name, cases[i].name);
+        EXPECT_EQ(events[i].params, cases[i].expected);
+        EXPECT_FALSE(events[i].timed.has_value());
+    }
+}
+
+TEST_F(AnalyticsManagerTest, RepeatedKeyDropsThatReportOnly) {
+    LogCapture log;
+    analytics().LogEvent("twice", std::vector<std::string>{"a", "1", "a", "2"});
+    analytics().LogEvent("next", std::vector<std::string>{"a", "1"});
+    const auto events = readEventLog(eventLog());
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].name, "next");
+    EXPECT_EQ(events[0].params, (EventParams{{"a", "1"}}));
+    EXPECT_EQ(log.count("repeated parameter"), 1);
+}
+
+TEST_F(AnalyticsManagerTest, PlainAndTimedEventsPassThrough) {
+    engine().step();
+    analytics().LogEvent("Game Started");
+    analytics().LogEvent("timed", true);
+    analytics().LogEvent("untimed", false);
+    // LogEvent(name, {}) is the empty parameter list, not the timed flag.
+    analytics().LogEvent("braces", {});
+    const auto events = readEventLog(eventLog());
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].name, "Game Started");
+    EXPECT_FALSE(events[0].timed.has_value());
+    EXPECT_EQ(events[1].timed, std::optional<bool>(true));
+    EXPECT_EQ(events[2].timed, std::optional<bool>(false));
+    EXPECT_FALSE(events[3].timed.has_value());
+    EXPECT_EQ(events[0].t, engine().time().time);
+}
+
+TEST_F(AnalyticsManagerTest, ReportsRunInsideASequenceOnTheManager) {
+    PluginManager* manager = PluginManager::Instance();
+    const std::size_t before = engine().sequences().running();
+    analytics().LogEvent("x");
+    EXPECT_EQ(readEventLog(eventLog()).size(), 1u) << "reported before LogEvent returns";
+    EXPECT_EQ(engine().sequences().running(), before + 1) << "the sequence lingers one frame";
+    engine().step();
+    engine().step();
+    EXPECT_EQ(engine().sequences().running(), before);
+    EXPECT_EQ(PluginManager::Instance(), manager);
+}
+
+TEST_F(AnalyticsManagerTest, DevelopmentBuildReportsNothing) {
+    makeEngine(/*developmentBuild=*/true);
+    int observed = 0;
+    NorrikPlugin::Analytics::AnalyticsClient::setObserver(
+        [&](const std::string&, const EventParams&) { ++observed; });
+    const std::size_t before = engine().sequences().running();
+    analytics().LogEvent("plain");
+    analytics().LogEvent("params", std::vector<std::string>{"a", "1"});
+    analytics().LogEvent("timed", true);
+    EXPECT_EQ(engine().sequences().running(), before);
+    EXPECT_FALSE(std::filesystem::exists(eventLog()));
+    EXPECT_EQ(observed, 0);
+    NorrikPlugin::Analytics::AnalyticsClient::setObserver(nullptr);
+}
+
+TEST_F(AnalyticsManagerTest, EmptyKeyLeavesTheClientIdle) {
+    engine_.reset();
+    auto values = NorrikPluginConfig::defaults();
+    values.analyticsKey.clear();
+    NorrikPluginConfig::overrideForTests(values);
+    makeEngine();
+    EXPECT_TRUE(analytics().client().idle());
+    analytics().LogEvent("plain");
+    analytics().LogEvent("params", std::vector<std::string>{"a", "1"});
+    analytics().LogEvent("timed", false);
+    EXPECT_FALSE(std::filesystem::exists(eventLog()));
+}
+
+TEST_F(AnalyticsManagerTest, AppKeyIsNeverLoggedNorWritten) {
+    LogCapture log;
+    analytics().LogEvent("x", std::vector<std::string>{"k", "v"});
+    const std::string key = NorrikPluginConfig::defaults().analyticsKey;
+    for (const auto& line : log.lines()) EXPECT_EQ(line.text.find(key), std::string::npos);
+    EXPECT_EQ(tk_test::readFile(eventLog()).find(key), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+#include "framework/norrik_plugin_config.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "engine/log.h"
+#include "framework_fixture.h"
+
+using engine::LogCapture;
+using engine::LogLevel;
+using NorrikPlugin::Configuration;
+using NorrikPlugin::NorrikPluginConfig;
+using tk_test::ScopedEnv;
+using tk_test::TempDir;
+using tk_test::writeFile;
+
+namespace {
+
+const char* const kEnvNames[] = {"NORRIK_CONFIG_FILE",  "NORRIK_ANALYTICS_KEY", "NORRIK_SERVER_URL",
+                                 "NORRIK_CONTENT_HOST", "NORRIK_VIDEO_HOST",    "NORRIK_WEB_SITE"};
+
+class ConfigTest : public ::testing::Test {
+  protected:
+    ConfigTest() {
+        for (const char* name : kEnvNames)
+            cleared_.emplace_back(std::make_unique<ScopedEnv>(name, std::nullopt));
+    }
+    void TearDown() override {
+        NorrikPluginConfig::overrideForTests(NorrikPluginConfig::defaults());
+    }
+
+    std::filesystem::path configFile() const { return dir_.path() / "norrik-config.json"; }
+
+    TempDir dir_;
+    std::vector<std::unique_ptr<ScopedEnv>> cleared_;
+};
+
+TEST_F(ConfigTest, DefaultsCarryTheFixedPathsAndNamesAndTheKeyIsNotLogged) {
+    LogCapture log;
+    NorrikPluginConfig::load(dir_.path());  // no file there
+    EXPECT_TRUE(NorrikPluginConfig::loaded());
+    EXPECT_EQ(NorrikPluginConfig::ANALYTICS_ANDROID(), "QT4WB8ZLRP2HDK6NVY3C");
+    EXPECT_EQ(NorrikPluginConfig::ANALYTICS_IOS(), NorrikPluginConfig::ANALYTICS_ANDROID());
+    EXPECT_EQ(NorrikPluginConfig::XML_URL(),
+              "https://content.norrik.example/xmlForThumbs/Tiddlekin_Plimtrot_Android.xml");
+    EXPECT_EQ(NorrikPluginConfig::VERSION_URL(),
+              "https://content.norrik.example/versionInfo/Tiddlekin_Plimtrot_Android.txt");
+    EXPECT_EQ(NorrikPluginConfig::PRIVACY_POLICY_URL(),
+              "https://www.norrik.example/privacypolicy.php");
+    EXPECT_EQ(NorrikPluginConfig::TERMS_OF_SERVICE_URL(),
+              "https://www.norrik.example/terms_of_service.php");
+    EXPECT_EQ(NorrikPluginConfig::VIDEO_XML_URL().rfind("https://", 0), 0u);
+    EXPECT_NE(NorrikPluginConfig::VIDEO_XML_URL().find(
+                  "/VideoMoreapps/xmlForVideos/plimtrot_Android.xml"),
+              std::string::npos);
+    EXPECT_EQ(NorrikPluginConfig::SERVER_URL().rfind("https://", 0), 0u);
+    EXPECT_EQ(NorrikPluginConfig::REFERRER_NAME, "Tiddlekin_Train");
+    EXPECT_EQ(NorrikPluginConfig::LOCALIZATION_FILE, "");
+    EXPECT_EQ(NorrikPlugin::Constants::PPU, 100.0f);
+
+    EXPECT_EQ(Configuration::ANALYTICS_ANDROID_KEY(), "QT4WB8ZLRP2HDK6NVY3C");
+    EXPECT_EQ(Configuration::ANALYTICS_OTHER_KEY(), "QT4WB8ZLRP2HDK6NVY3C");
+    EXPECT_EQ(Configuration::DEV_SERVER_URL(), NorrikPluginConfig::SERVER_URL());
+
+    EXPECT_TRUE(log.contains("analytics key: set"));
+    EXPECT_FALSE(log.contains("QT4WB8ZLRP2HDK6NVY3C"));
+    EXPECT_FALSE(log.anyAt(LogLevel::Error));
+}
+
+TEST_F(ConfigTest, FileOverridesDefaultsAndEnvironmentOverridesTheFile) {
+    writeFile(configFile(), R"({
+        "analyticsKey": "FILEKEY0000000000000",
+        "serverUrl": "https://server.file.example",
+        "contentHost": "https://cdn.file.example/",
+        "videoHost": "https://video.file.example",
+        "webSite": "https://site.file.example",
+        "unknown": 3
+    })");
+    NorrikPluginConfig::load(dir_.path());
+    EXPECT_EQ(NorrikPluginConfig::ANALYTICS_ANDROID(), "FILEKEY0000000000000");
+    EXPECT_EQ(NorrikPluginConfig::SERVER_URL(), "https://server.file.example");
+    EXPECT_EQ(NorrikPluginConfig::XML_URL(),
+              "https://cdn.file.example/xmlForThumbs/Tiddlekin_Plimtrot_Android.xml");
+    EXPECT_EQ(NorrikPluginConfig::VIDEO_XML_URL(),
+              "https://video.file.example/VideoMoreapps/xmlForVideos/plimtrot_Android.xml");
+    EXPECT_EQ(NorrikPluginConfig::PRIVACY_POLICY_URL(),
+              "https://site.file.example/privacypolicy.php");
+
+    ScopedEnv key("NORRIK_ANALYTICS_KEY", "ENVKEY00000000000000");
+    ScopedEnv content("NORRIK_CONTENT_HOST", "http://127.0.0.1:8080");
+    ScopedEnv site("NORRIK_WEB_SITE", "");  // empty address: ignored
+    LogCapture log;
+    NorrikPluginConfig::load(dir_.path());
+    EXPECT_EQ(NorrikPluginConfig::ANALYTICS_IOS(), "ENVKEY00000000000000");
+    EXPECT_EQ(NorrikPluginConfig::VERSION_URL(),
+              "http://127.0.0.1:8080/versionInfo/Tiddlekin_Plimtrot_Android.txt");
+    EXPECT_EQ(NorrikPluginConfig::SERVER_URL(), "https://server.file.example");
+    EXPECT_EQ(NorrikPluginConfig::TERMS_OF_SERVICE_URL(),
+              "https://site.file.example/terms_of_service.php");
+    EXPECT_FALSE(log.contains("ENVKEY"));
+    EXPECT_FALSE(log.contains("FILEKEY"));
+}
+
+TEST_F(ConfigTest, ConfigFileFromTheEnvironmentAndAnEmptyKey) {
+    const auto elsewhere = dir_.path() / "deploy.json";
+    writeFile(elsewhere, R"({"analyticsKey": "", "serverUrl": "https://server.deploy.example"})");
+    writeFile(configFile(), R"({"serverUrl": "https://ignored.example"})");
+    ScopedEnv file("NORRIK_CONFIG_FILE", elsewhere.string());
+    LogCapture log;
+    NorrikPluginConfig::load(dir_.path());
+    EXPECT_EQ(NorrikPluginConfig::SERVER_URL(), "https://server.deploy.example");
+    EXPECT_EQ(NorrikPluginConfig::ANALYTICS_ANDROID(), "") << "an empty key switches analytics off";
+    EXPECT_TRUE(log.contains("analytics key: not set"));
+}
+
+TEST_F(ConfigTest, BadFileGivesOneErrorAndTheDefaults) {
+    const char* const cases[] = {
+        R"({"serverUrl": "https://half)",
+        R"(["not", "an", "object"])",
+        R"({"serverUrl": "https://fine.example", "analyticsKey": 42})",
+    };
+    for (const char* content : cases) {
+        SCOPED_TRACE(content);
+        writeFile(configFile(), content);
+        LogCapture log;
+        NorrikPluginConfig::load(dir_.path());
+        int errors = 0;
+        for (const auto& line : log.lines()) errors += line.level == LogLevel::Error ? 1 : 0;
+        EXPECT_EQ(errors, 1);
+        EXPECT_EQ(NorrikPluginConfig::SERVER_URL(), NorrikPluginConfig::defaults().serverUrl);
+        EXPECT_EQ(NorrikPluginConfig::ANALYTICS_ANDROID(), "QT4WB8ZLRP2HDK6NVY3C");
+    }
+}
+
+TEST_F(ConfigTest, OverrideForTestsReplacesEverythingUntilTheNextLoad) {
+    auto values = NorrikPluginConfig::defaults();
+    values.contentHost = "http://127.0.0.1:9";
+    values.analyticsKey.clear();
+    NorrikPluginConfig::overrideForTests(values);
+    EXPECT_EQ(NorrikPluginConfig::XML_URL(),
+              "http://127.0.0.1:9/xmlForThumbs/Tiddlekin_Plimtrot_Android.xml");
+    EXPECT_EQ(NorrikPluginConfig::ANALYTICS_ANDROID(), "");
+    NorrikPluginConfig::load(dir_.path());
+    EXPECT_EQ(NorrikPluginConfig::XML_URL(),
+              "https://content.norrik.example/xmlForThumbs/Tiddlekin_Plimtrot_Android.xml");
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+#include "framework/plugin_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "engine/camera.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "framework/analytics/analytics_manager.h"
+#include "framework/plugin_resources.h"
+#include "framework_fixture.h"
+
+using NorrikPlugin::PluginManager;
+using NorrikPlugin::PluginResources;
+
+namespace {
+
+class PluginManagerTest : public tk_test::EngineTest {
+  protected:
+    PluginManager& manager() {
+        PluginManager* m = PluginManager::Instance();
+        EXPECT_NE(m, nullptr);
+        return *m;
+    }
+};
+
+TEST_F(PluginManagerTest, InstanceIsCreatedOnceOnAPersistentObject) {
+    PluginManager* first = PluginManager::Instance();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(PluginManager::Instance(), first);
+    EXPECT_EQ(objectsNamed("NorrikPlugin"), 1);
+    EXPECT_EQ(first->gameObject().name(), "NorrikPlugin");
+    EXPECT_TRUE(first->gameObject().persistent());
+
+    EXPECT_NE(first->analytics(), nullptr);
+    // Services built by later parts of the framework are not there yet.
+    EXPECT_EQ(first->localization(), nullptr);
+    EXPECT_EQ(first->ui(), nullptr);
+    EXPECT_EQ(first->webView(), nullptr);
+    EXPECT_EQ(first->moreAppsThumb(), nullptr);
+    EXPECT_EQ(first->playerInfo(), nullptr);
+    // No content library: no resource template either.
+    EXPECT_EQ(first->Resources(), nullptr);
+
+    engine().step();
+    EXPECT_EQ(PluginManager::Instance(), first);
+    EXPECT_EQ(objectsNamed("NorrikPlugin"), 1);
+    EXPECT_EQ(PluginManager::version, 1.1f);
+}
+
+TEST_F(PluginManagerTest, EachEngineGetsItsOwnManager) {
+    PluginManager* first = PluginManager::Instance();
+    ASSERT_NE(first, nullptr);
+    makeEngine();
+    PluginManager* second = PluginManager::Instance();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(&second->engine(), &engine());
+    EXPECT_EQ(objectsNamed("NorrikPlugin"), 1);
+    engine_.reset();
+    EXPECT_EQ(PluginManager::Instance(), nullptr) << "no engine, no manager";
+}
+
+TEST_F(PluginManagerTest, ExistingPluginResourcesObjectIsReusedAndReparented) {
+    engine::GameObject& resources = engine().createObject("PluginResources");
+    auto& component = resources.addComponent<PluginResources>();
+    engine::GameObject& panel = engine().createObject("Panel");
+    panel.setParent(&resources);
+    engine::GameObject& button = engine().createObject("Button");
+    button.setParent(&panel);
+    button.addComponent<engine::Camera>();
+
+    PluginManager& m = manager();
+    EXPECT_EQ(m.Resources(), &component);
+    EXPECT_EQ(resources.parent(), &m.gameObject());
+    EXPECT_TRUE(resources.persistent());
+    EXPECT_EQ(objectsNamed("PluginResources"), 1);
+
+    EXPECT_EQ(component.GetChildObject("Panel"), &panel);
+    EXPECT_EQ(component.GetChildObject("Panel/Button"), &button);
+    EXPECT_EQ(component.GetChildObject("Button"), nullptr) << "direct children by name";
+    EXPECT_EQ(component.GetChildObject("Panel/Missing"), nullptr);
+    EXPECT_EQ(component.GetChildObject(""), nullptr);
+    EXPECT_NE(component.GetChildComponent<engine::Camera>("Panel/Button"), nullptr);
+    EXPECT_EQ(component.GetChildComponent<engine::Camera>("Panel"), nullptr);
+    EXPECT_EQ(component.GetChildComponent<engine::Camera>("Nothing"), nullptr);
+}
+
+TEST_F(PluginManagerTest, InactivePluginResourcesObjectIsNotUsed) {
+    engine::GameObject& hidden = engine().createObject("PluginResources");
+    hidden.addComponent<PluginResources>();
+    hidden.setActive(false);
+    PluginManager& m = manager();
+    EXPECT_EQ(m.Resources(), nullptr);
+    EXPECT_EQ(hidden.parent(), nullptr);
+}
+
+TEST_F(PluginManagerTest, SecondManagerRemovesItsOwnObject) {
+    PluginManager& first = manager();
+    engine::GameObject& carrier = engine().createObject("SceneCopy");
+    const engine::ObjectRef carrierRef = carrier.ref();
+    auto& second = carrier.addComponent<PluginManager>();
+    EXPECT_EQ(second.analytics(), nullptr) << "the newcomer creates no services";
+    EXPECT_EQ(PluginManager::Instance(), &first);
+    engine().step();
+    EXPECT_EQ(carrierRef.get(), nullptr);
+    EXPECT_EQ(PluginManager::Instance(), &first);
+    EXPECT_EQ(objectsNamed("NorrikPlugin"), 1);
+    engine().step();
+    EXPECT_EQ(PluginManager::Instance(), &first);
+}
+
+TEST_F(PluginManagerTest, ManagerCarriedByASceneBecomesTheInstance) {
+    engine::GameObject& carrier = engine().createObject("Framework");
+    auto& m = carrier.addComponent<PluginManager>();
+    EXPECT_EQ(PluginManager::Instance(), &m);
+    EXPECT_EQ(objectsNamed("NorrikPlugin"), 0);
+    EXPECT_TRUE(carrier.persistent());
+    EXPECT_NE(m.analytics(), nullptr);
+}
+
+TEST_F(PluginManagerTest, RelayFlagWithoutSubscriberIsClearedNextFrame) {
+    PluginManager& m = manager();
+    engine().step();
+    m.requestWebViewClosedRelay();
+    EXPECT_TRUE(m.webViewClosedRelayPending());
+    engine().step();
+    EXPECT_FALSE(m.webViewClosedRelayPending());
+    EXPECT_FALSE(m.webViewClosed.hasSubscribers());
+}
+
+TEST_F(PluginManagerTest, RelayRaisesWebViewClosedOnceOnTheMainThread) {
+    PluginManager& m = manager();
+    std::vector<bool> statuses;
+    std::vector<std::thread::id> threads;
+    const auto token = m.webViewClosed.subscribe([&](bool status) {
+        statuses.push_back(status);
+        threads.push_back(std::this_thread::get_id());
+    });
+    engine().step();
+    EXPECT_TRUE(statuses.empty()) << "nothing before the flag is raised";
+
+    // The web view's redirect callback runs on the native plug-in's thread.
+    std::thread native([&] { m.requestWebViewClosedRelay(); });
+    native.join();
+    EXPECT_TRUE(statuses.empty()) << "relayed by the next frame, not at once";
+    engine().step();
+    EXPECT_EQ(statuses, std::vector<bool>{true});
+    ASSERT_EQ(threads.size(), 1u);
+    EXPECT_EQ(threads[0], std::this_thread::get_id());
+    engine().step();
+    EXPECT_EQ(statuses.size(), 1u);
+
+    EXPECT_TRUE(m.webViewClosed.unsubscribe(token));
+    m.requestWebViewClosedRelay();
+    engine().step();
+    EXPECT_EQ(statuses.size(), 1u);
+    EXPECT_FALSE(m.webViewClosedRelayPending());
+}
+
+TEST_F(PluginManagerTest, RunAsSequenceRunsTheActionBeforeReturning) {
+    PluginManager& m = manager();
+    const std::size_t before = engine().sequences().running();
+    int runs = 0;
+    m.RunAsSequence([&] { ++runs; });
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(engine().sequences().running(), before + 1);
+    engine().step();
+    engine().step();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(engine().sequences().running(), before);
+
+    m.RunAsSequence(nullptr);  // an empty action is harmless
+    engine().step();
+    engine().step();
+    EXPECT_EQ(engine().sequences().running(), before);
+}
+
+TEST_F(PluginManagerTest, LogDiscardsItsMessage) {
+    engine::LogCapture log;
+    PluginManager::Log("anything at all");
+    EXPECT_TRUE(log.lines().empty());
+}
+
+}  // namespace
