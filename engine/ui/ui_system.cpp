@@ -1,0 +1,101 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "engine/engine.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/horizontal_layout_group.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+namespace {
+
+bool visible(const GameObject& o) {
+    return o.activeInHierarchy() && !o.pendingDestroy();
+}
+
+void layoutTree(GameObject& o) {
+    if (!visible(o)) return;
+    for (auto* group : o.getComponents<HorizontalLayoutGroup>()) {
+        if (group->enabled()) group->arrange();
+    }
+    for (GameObject* child : o.children()) layoutTree(*child);
+}
+
+bool takesHit(const GameObject& o, Vec2 canvasPoint) {
+    const auto* rt = o.getComponent<RectTransform>();
+    if (rt == nullptr || o.getComponent<Canvas>() != nullptr) return false;
+    for (const auto* g : o.getComponents<Graphic>()) {
+        if (g->enabled() && g->raycastTarget && rt->canvasRect().contains(canvasPoint)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Children are drawn after their parent, so the last child is looked at first.
+GameObject* topmostHit(GameObject& o, Vec2 canvasPoint) {
+    if (!visible(o)) return nullptr;
+    const auto& children = o.children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (GameObject* hit = topmostHit(**it, canvasPoint)) return hit;
+    }
+    return takesHit(o, canvasPoint) ? &o : nullptr;
+}
+
+}  // namespace
+
+std::vector<Canvas*> rootCanvases(const Engine& engine) {
+    std::vector<Canvas*> out;
+    for (GameObject* o : engine.objects()) {
+        if (!visible(*o)) continue;
+        Canvas* c = o->getComponent<Canvas>();
+        if (c == nullptr || !c->enabled()) continue;
+        if (o->parent() != nullptr && o->parent()->getComponentInParent<Canvas>() != nullptr) {
+            continue;
+        }
+        out.push_back(c);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
+    return out;
+}
+
+void layoutUi(const Engine& engine) {
+    for (Canvas* c : rootCanvases(engine)) layoutTree(c->gameObject());
+}
+
+GameObject* uiHitTest(const Engine& engine, Vec2 screen) {
+    layoutUi(engine);
+    const auto canvases = rootCanvases(engine);
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        const Vec2 point = screen / (*it)->scaleFactor();
+        GameObject* hit = topmostHit((*it)->gameObject(), point);
+        if (hit == nullptr) continue;
+        if (Button* button = hit->getComponentInParent<Button>()) {
+            if (button->enabled()) return &button->gameObject();
+        }
+        return hit;
+    }
+    return nullptr;
+}
+
+void installUiHitTester(Engine& engine) {
+    // The token lives inside the tester, so it expires with the engine's input; a later engine at
+    // the same address then registers afresh.
+    static std::map<Engine*, std::weak_ptr<int>> installed;
+    std::erase_if(installed, [](const auto& entry) { return entry.second.expired(); });
+    std::weak_ptr<int>& slot = installed[&engine];
+    if (!slot.expired()) return;
+    auto token = std::make_shared<int>(0);
+    slot = token;
+    const Engine* e = &engine;
+    engine.input().addUiHitTester([e, token](Vec2 screen) { return uiHitTest(*e, screen); });
+}
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+#pragma once
+// The UI canvases of an engine taken together: layout, pointer hits and drawing order.
+#include <vector>
+
+#include "engine/math.h"
+
+namespace engine {
+
+class Canvas;
+class Engine;
+class GameObject;
+
+// Active root canvases (not inside another canvas) in drawing order: lower sortingOrder first,
+// then creation order.
+std::vector<Canvas*> rootCanvases(const Engine& engine);
+
+// Runs every active layout group under the canvases, parents before children.
+void layoutUi(const Engine& engine);
+
+// The UI object under a screen point (pixels, origin lower-left), or nullptr: the topmost
+// visible graphic that takes hits, handed to the nearest enclosing button when there is one.
+GameObject* uiHitTest(const Engine& engine, Vec2 screen);
+
+// Registers uiHitTest with the engine's input once per engine, so UI is hit before colliders.
+void installUiHitTester(Engine& engine);
+
+}  // namespace engine
