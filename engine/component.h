@@ -18,6 +18,11 @@ class Engine;
 class GameObject;
 class Transform;
 class Collider2D;
+namespace content {
+// Components describe their authored fields with `static void reflect(content::Fields<T>&)`.
+template <class T>
+class Fields;
+}  // namespace content
 
 struct PointerEvent {
     int pointerId = 0;

@@ -12,6 +12,9 @@
 namespace engine {
 
 class Engine;
+namespace content {
+struct SceneData;
+}
 
 struct AsyncOperation {
     bool isDone = false;
@@ -41,16 +44,20 @@ class SceneManager {
     void applyPendingLoad();
 
   private:
+    // Replaces every object that does not survive scene loads with the scene's objects.
+    void apply(const content::SceneData& data);
+
     struct Pending {
         std::string name;
         std::shared_ptr<AsyncOperation> op;
-        long long notBeforeFrame = 0;
+        long long atFrameEnd = 0;  // applies at this frame end (counted by frameEnds_) or later
     };
 
     Engine& engine_;
     std::string activeName_;
     int activeIndex_ = -1;
     std::vector<Pending> pending_;
+    long long frameEnds_ = 0;  // applyPendingLoad() calls so far
     std::map<std::string, ObjectRef, std::less<>> ids_;
     friend class SceneBuilderAccess;
 };

@@ -1,6 +1,10 @@
 #pragma once
 // Builds live objects from validated content.
+#include <map>
+#include <string>
+
 #include "engine/math.h"
+#include "engine/object_ref.h"
 
 namespace engine {
 class Engine;
@@ -10,10 +14,16 @@ class GameObject;
 namespace engine::content {
 
 class Template;
+struct SceneData;
 
 // Places a copy of the template at `position` with `rotation`, named "<template>(Clone)".
 // References inside the template point to the copy's own objects; references to the scene's
 // objects (for templates authored in a scene) stay on those objects.
 GameObject& instantiateTemplate(Engine& engine, const Template& tmpl, Vec3 position, Quat rotation);
+
+// Builds every object of the scene as authored and records the objects that have ids in `ids`
+// (filled before any component wakes). False, with the error logged, if a value did not apply.
+bool buildScene(Engine& engine, const SceneData& scene,
+                std::map<std::string, ObjectRef, std::less<>>& ids);
 
 }  // namespace engine::content

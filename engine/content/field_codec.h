@@ -21,6 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/game_object.h"
 #include "engine/math.h"
 #include "engine/object_ref.h"
 
@@ -36,12 +37,25 @@ template <class T>
 class Fields;
 struct FieldInfo;
 
+// The component an object reference must point at: a type T, matched with its subclasses.
+struct ComponentNeed {
+    std::type_index type = std::type_index(typeid(void));  // void: any object will do
+    bool (*matches)(const Component&) = nullptr;
+
+    template <class T>
+    static ComponentNeed of() {
+        return {std::type_index(typeid(T)),
+                [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }};
+    }
+};
+
 // What a field reader needs from the loader: reference lookups and error reporting.
 struct FieldContext {
     // When validating, references are only checked, not resolved.
     bool validating = true;
-    // Resolves an object id; `component` is the registered type the object must carry (or empty).
-    std::function<bool(const std::string& id, std::type_index component, ObjectRef& out)> object;
+    // Resolves an object id to `out`; the object must carry the needed component. Reports
+    // through fail() and returns false when it cannot.
+    std::function<bool(const std::string& id, const ComponentNeed& need, ObjectRef& out)> object;
     std::function<const Template*(const std::string& name)> findTemplate;
     std::function<const AudioClip*(const std::string& name)> findClip;
     std::function<const Sprite*(const std::string& name)> findSprite;
@@ -122,20 +136,18 @@ template <>
 struct FieldCodec<ObjectRef> {
     static const char* typeName() { return "object reference"; }
     static bool read(const nlohmann::json& j, ObjectRef& out, FieldContext& ctx);
-    // Shared by component references: `component` is the type the object must carry.
-    static bool readRequiring(const nlohmann::json& j, ObjectRef& out, std::type_index component,
+    // Shared by component references: the object must carry the `need`ed component.
+    static bool readRequiring(const nlohmann::json& j, ObjectRef& out, const ComponentNeed& need,
                               FieldContext& ctx);
 };
 
-template <class T>
-class ComponentRef;
-
+// engine::ComponentRef (object_ref.h).
 template <class T>
 struct FieldCodec<ComponentRef<T>> {
     static const char* typeName() { return "component reference"; }
     static bool read(const nlohmann::json& j, ComponentRef<T>& out, FieldContext& ctx) {
         ObjectRef ref;
-        if (!FieldCodec<ObjectRef>::readRequiring(j, ref, std::type_index(typeid(T)), ctx))
+        if (!FieldCodec<ObjectRef>::readRequiring(j, ref, ComponentNeed::of<T>(), ctx))
             return false;
         out = ComponentRef<T>(ref, ref ? ref->template getComponent<T>() : nullptr);
         return true;

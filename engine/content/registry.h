@@ -63,6 +63,8 @@ struct ComponentType {
     std::function<Component&(GameObject&)> add;
     // A detached component, for validation and for reading a template's authored values.
     std::function<std::unique_ptr<Component>()> make;
+    // The component as the T* its field readers expect (as void*).
+    std::function<void*(Component&)> self;
 
     const FieldInfo* field(std::string_view fieldName) const;
 };
@@ -74,7 +76,7 @@ class ComponentRegistry {
 
     template <class T>
     ComponentType& add(std::string name) {
-        ComponentType type{std::move(name), std::type_index(typeid(T)), {}, {}, {}};
+        ComponentType type{std::move(name), std::type_index(typeid(T)), {}, {}, {}, {}};
         if constexpr (Reflected<T>) {
             Fields<T> f;
             T::reflect(f);
@@ -82,6 +84,7 @@ class ComponentRegistry {
         }
         type.add = [](GameObject& o) -> Component& { return o.addComponent<T>(); };
         type.make = [] { return std::unique_ptr<Component>(new T()); };
+        type.self = [](Component& c) -> void* { return static_cast<T*>(&c); };
         return insert(std::move(type));
     }
 

@@ -1,0 +1,132 @@
+#include "engine/content/builder.h"
+
+#include <vector>
+
+#include "engine/content/registry.h"
+#include "engine/content/scene_data.h"
+#include "engine/content/template.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/scene_manager.h"
+
+namespace engine::content {
+namespace {
+
+using IdMap = std::map<std::string, ObjectRef, std::less<>>;
+
+struct Built {
+    const ObjectData* data;
+    GameObject* object;
+};
+
+// Where references go that are not ids of the objects being built.
+using FallbackResolver = std::function<ObjectRef(const std::string& id)>;
+
+// Lookups of template, clip and sprite names, as the authoring file sees them.
+struct NameLookup {
+    std::function<const Template*(const std::string&)> findTemplate;
+    std::function<const AudioClip*(const std::string&)> findClip;
+    std::function<const Sprite*(const std::string&)> findSprite;
+};
+
+void createTree(Engine& engine, const ObjectData& data, GameObject* parent,
+                std::vector<Built>& built, IdMap& ids) {
+    GameObject& o = engine.createObject(data.name);
+    o.setTag(data.tag);
+    if (parent != nullptr) o.setParent(parent, false);
+    o.transform().setLocalPosition(data.position);
+    o.transform().setLocalRotation(rotationAboutViewAxis(data.rotation));
+    o.transform().setLocalScale(data.scale);
+    if (!data.active) o.setActive(false);
+    if (data.persistent) engine.dontDestroyOnLoad(o);
+    if (!data.id.empty()) ids[data.id] = o.ref();
+    built.push_back({&data, &o});
+    for (const ObjectData& child : data.children) createTree(engine, child, &o, built, ids);
+}
+
+// Adds every component first, then reads the fields, so that references find their
+// components; awake waits for the caller's BuildScope to close.
+bool addComponents(const std::vector<Built>& built, const IdMap& ids,
+                   const FallbackResolver& fallback, const NameLookup& names,
+                   const std::string& file) {
+    struct Added {
+        const ComponentData* data;
+        Component* component;
+        const Built* owner;
+    };
+    std::vector<Added> added;
+    for (const Built& b : built) {
+        for (const ComponentData& c : b.data->components) {
+            Component& component = c.type->add(*b.object);
+            if (!c.enabled) component.setEnabled(false);
+            added.push_back({&c, &component, &b});
+        }
+    }
+    FieldContext ctx;
+    ctx.validating = false;
+    ctx.object = [&](const std::string& id, const ComponentNeed&, ObjectRef& out) {
+        auto it = ids.find(id);
+        out = it != ids.end() ? it->second : (fallback ? fallback(id) : ObjectRef());
+        return true;  // a scene object destroyed since is an empty reference, not an error
+    };
+    ctx.findTemplate = names.findTemplate;
+    ctx.findClip = names.findClip;
+    ctx.findSprite = names.findSprite;
+    bool ok = true;
+    for (const Added& a : added) {
+        void* self = a.data->type->self(*a.component);
+        for (const FieldValue& f : a.data->fields) {
+            ctx.error.clear();
+            if (!f.info->read(f.value, self, ctx)) {
+                Log::error(file + ": object \"" + a.owner->object->name() + "\" component \"" +
+                           a.data->type->name + "\" field \"" + f.info->name + "\": " + ctx.error);
+                ok = false;
+            }
+        }
+    }
+    return ok;
+}
+
+}  // namespace
+
+GameObject& instantiateTemplate(Engine& engine, const Template& tmpl, Vec3 position,
+                                Quat rotation) {
+    Engine::BuildScope scope(engine);
+    std::vector<Built> built;
+    IdMap ids;
+    createTree(engine, tmpl.root(), nullptr, built, ids);
+    GameObject& root = *built.front().object;
+    root.setName(tmpl.name() + "(Clone)");
+    root.transform().setLocalPosition(position);
+    root.transform().setLocalRotation(rotation);
+
+    FallbackResolver fallback;
+    if (const SceneData* scene = tmpl.scene()) {
+        // Scene-local templates may point at their scene's objects, while that scene is loaded.
+        fallback = [&engine, scene](const std::string& id) {
+            SceneManager& scenes = engine.scenes();
+            return scenes.activeSceneName() == scene->name ? scenes.objectById(id) : ObjectRef();
+        };
+    }
+    NameLookup names{
+        [&](const std::string& n) { return tmpl.findTemplate(n); },
+        [&](const std::string& n) { return tmpl.findClip(n); },
+        [&](const std::string& n) { return tmpl.findSprite(n); },
+    };
+    addComponents(built, ids, fallback, names, tmpl.file());
+    return root;
+}
+
+bool buildScene(Engine& engine, const SceneData& scene, IdMap& ids) {
+    Engine::BuildScope buildScope(engine);
+    std::vector<Built> built;
+    for (const ObjectData& root : scene.objects) createTree(engine, root, nullptr, built, ids);
+    NameLookup names{
+        [&](const std::string& n) { return scene.findTemplate(n); },
+        [&](const std::string& n) { return scene.findClip(n); },
+        [&](const std::string& n) { return scene.findSprite(n); },
+    };
+    return addComponents(built, ids, nullptr, names, scene.file);
+}
+
+}  // namespace engine::content

@@ -1,0 +1,132 @@
+#include "engine/content/validator.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+
+#include "engine/content/library.h"
+#include "engine/content/object_parser.h"
+#include "engine/content/registry.h"
+#include "engine/content/scene_data.h"
+#include "engine/content/template.h"
+
+namespace engine::content {
+namespace {
+
+// The registered name of a component class, else its C++ name.
+std::string componentName(std::type_index type) {
+    if (const ComponentType* t = ComponentRegistry::global().find(type)) return t->name;
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled != nullptr ? demangled : type.name();
+    std::free(demangled);
+    return name;
+}
+
+}  // namespace
+
+Validator::Validator(std::string file, const SceneData* scene, const ContentLibrary* library)
+    : file_(std::move(file)), scene_(scene), library_(library) {}
+
+Validator::~Validator() = default;
+
+void Validator::addSceneObjects(const std::vector<ObjectData>& objects) {
+    for (const ObjectData& o : objects) addTree(o, "", o.name, nullptr, false);
+}
+
+void Validator::addTemplate(Template& tmpl, std::string label) {
+    addTree(tmpl.root(), label, tmpl.root().name, &tmpl, true);
+}
+
+void Validator::addTree(const ObjectData& data, const std::string& prefix, const std::string& path,
+                        Template* owner, bool root) {
+    auto entry = std::make_unique<Entry>();
+    entry->data = &data;
+    entry->label = prefix + "object " + quoted(path);
+    entry->owner = owner;
+    entry->isTemplateRoot = root;
+    entries_.push_back(std::move(entry));
+    for (const ObjectData& child : data.children) {
+        addTree(child, prefix, path + "/" + child.name, owner, false);
+    }
+}
+
+bool Validator::resolve(const Entry& from, const std::string& id, const ComponentNeed& need,
+                        FieldContext& ctx) const {
+    auto it = ids_.find(id);
+    if (it == ids_.end()) return ctx.fail("no object with id " + quoted(id));
+    const Entry& target = *it->second;
+    // A template's objects exist only in its copies: only the template itself can point at them.
+    if (target.owner != nullptr && target.owner != from.owner) {
+        return ctx.fail("object id " + quoted(id) + " belongs to template " +
+                        quoted(target.owner->name()) + " and cannot be referred to from here");
+    }
+    if (need.matches != nullptr) {
+        bool found = false;
+        for (const auto& c : target.detached) found = found || need.matches(*c);
+        if (!found) {
+            return ctx.fail(target.label + " (id " + quoted(id) + ") has no " +
+                            componentName(need.type) + " component");
+        }
+    }
+    return true;  // checked only: the reference stays empty in detached components
+}
+
+bool Validator::run(std::string& error) {
+    auto failWith = [&](const std::string& message) {
+        error = file_ + ": " + message;
+        return false;
+    };
+    for (const auto& entry : entries_) {
+        const std::string& id = entry->data->id;
+        if (id.empty()) continue;
+        auto [it, inserted] = ids_.emplace(id, entry.get());
+        if (!inserted) {
+            return failWith(entry->label + ": duplicate id " + quoted(id) + " (also on " +
+                            it->second->label + ")");
+        }
+    }
+    // Every component exists before any field is read, so references can check components.
+    for (const auto& entry : entries_) {
+        for (const ComponentData& c : entry->data->components) {
+            entry->detached.push_back(c.type->make());
+            if (!c.enabled) entry->detached.back()->setEnabled(false);
+        }
+    }
+    for (const auto& entry : entries_) {
+        const Template* owner = entry->owner;
+        FieldContext ctx;
+        ctx.validating = true;
+        ctx.object = [&](const std::string& id, const ComponentNeed& need, ObjectRef&) {
+            return resolve(*entry, id, need, ctx);
+        };
+        ctx.findTemplate = [&](const std::string& name) -> const Template* {
+            if (owner != nullptr) return owner->findTemplate(name);
+            if (scene_ != nullptr) return scene_->findTemplate(name);
+            return library_ != nullptr ? library_->findTemplate(name) : nullptr;
+        };
+        ctx.findClip = [&](const std::string& name) -> const AudioClip* {
+            return library_ != nullptr ? library_->findClip(name) : nullptr;
+        };
+        ctx.findSprite = [&](const std::string& name) -> const Sprite* {
+            return library_ != nullptr ? library_->findSprite(name) : nullptr;
+        };
+        const auto& components = entry->data->components;
+        for (std::size_t k = 0; k < components.size(); ++k) {
+            const ComponentData& c = components[k];
+            void* self = c.type->self(*entry->detached[k]);
+            for (const FieldValue& f : c.fields) {
+                if (!f.info->read(f.value, self, ctx)) {
+                    return failWith(entry->label + " component " + quoted(c.type->name) +
+                                    " field " + quoted(f.info->name) + ": " + ctx.error);
+                }
+            }
+        }
+    }
+    for (const auto& entry : entries_) {
+        if (entry->isTemplateRoot) entry->owner->rootComponents_ = std::move(entry->detached);
+    }
+    return true;
+}
+
+}  // namespace engine::content
