@@ -2,6 +2,7 @@
 
 #include "engine/content/builtins.h"
 #include "engine/log.h"
+#include "engine/ui/register_ui.h"
 
 namespace engine::content {
 
@@ -16,6 +17,7 @@ ComponentRegistry& ComponentRegistry::global() {
     static ComponentRegistry registry;
     static const bool builtIns = [] {
         registerEngineComponents(registry);
+        registerUiComponents(registry);
         return true;
     }();
     (void)builtIns;

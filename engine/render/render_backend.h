@@ -1,0 +1,62 @@
+#pragma once
+// What a front-end draws with. The scene renderer turns the engine's objects into these calls,
+// already projected to the screen and in drawing order; a back-end only rasterises them.
+//
+// Coordinates are screen pixels with the origin at the lower-left corner (as the engine's
+// pointer input); a back-end whose surface starts at the top flips them.
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "engine/math.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_alignment.h"
+
+namespace engine {
+
+struct Sprite;
+
+struct SpriteDraw {
+    // nullptr draws a rounded rectangle in the tint instead, as does a sprite whose picture
+    // cannot be loaded.
+    const Sprite* sprite = nullptr;
+    Vec2 center{0.f};   // pixels
+    Vec2 size{0.f};     // pixels, before rotation
+    float angle = 0.f;  // degrees, counter-clockwise
+    Color tint;
+    bool flipX = false;
+    bool flipY = false;
+    // Corner radius of the rounded rectangle as a fraction of its shorter side (0.5: round).
+    float roundness = 0.25f;
+};
+
+struct TextDraw {
+    UiRect rect;  // pixels
+    std::string_view text;
+    float fontSize = 32.f;  // pixels
+    Color color;
+    UiAlignment alignment = UiAlignment::MiddleCenter;
+};
+
+class RenderBackend {
+  public:
+    virtual ~RenderBackend() = default;
+
+    // Size of the surface in pixels.
+    virtual Vec2 outputSize() const = 0;
+
+    virtual void beginFrame(Color clear) = 0;
+    virtual void drawSprite(const SpriteDraw& sprite) = 0;
+    // A polyline through `points`, `width` pixels wide.
+    virtual void drawLine(std::span<const Vec2> points, float width, Color color) = 0;
+    virtual void drawUiRect(const UiRect& rect, Color color) = 0;
+    virtual void drawUiImage(const UiRect& rect, const Sprite& sprite, Color color,
+                             bool preserveAspect) = 0;
+    virtual void drawUiText(const TextDraw& text) = 0;
+    // RGBA pixels (top row first) stretched over `rect`, e.g. a video frame.
+    virtual void drawPixels(const UiRect& rect, const std::uint8_t* rgba, int width,
+                            int height) = 0;
+    virtual void endFrame() = 0;
+};
+
+}  // namespace engine

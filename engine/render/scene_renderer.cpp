@@ -1,0 +1,206 @@
+#include "engine/render/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/assets.h"
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/line_renderer.h"
+#include "engine/physics/collider2d.h"
+#include "engine/render/render_backend.h"
+#include "engine/sprite_renderer.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine {
+namespace {
+
+const Color kNoCameraColor{0.12f, 0.12f, 0.14f, 1.f};
+// How much darker a button is drawn while held down.
+constexpr float kPressedShade = 0.8f;
+
+bool visible(const GameObject& o) {
+    return o.activeInHierarchy();
+}
+
+Color shade(Color c, float f) {
+    return {c.r * f, c.g * f, c.b * f, c.a};
+}
+
+}  // namespace
+
+struct SceneRenderer::Item {
+    int sortingOrder = 0;
+    float z = 0.f;
+    std::size_t sequence = 0;  // creation order, to keep ties stable
+    bool isLine = false;
+    SpriteDraw sprite;
+    std::vector<Vec2> points;
+    float width = 0.f;
+    Color color;
+};
+
+SceneRenderer::SceneRenderer(Engine& engine, RenderBackend& backend)
+    : engine_(engine), backend_(backend) {}
+
+SceneRenderer::~SceneRenderer() {
+    detach();
+}
+
+void SceneRenderer::attach() {
+    engine_.renderHook() = [this] { render(); };
+    attached_ = true;
+}
+
+void SceneRenderer::detach() {
+    if (!attached_) return;
+    engine_.renderHook() = nullptr;
+    attached_ = false;
+}
+
+bool SceneRenderer::onScreen(const SpriteDraw& d) const {
+    const float r = 0.5f * std::hypot(d.size.x, d.size.y);
+    return d.center.x + r >= 0.f && d.center.x - r <= output_.x && d.center.y + r >= 0.f &&
+           d.center.y - r <= output_.y;
+}
+
+void SceneRenderer::collectWorld(std::vector<Item>& items) const {
+    const Camera* camera = engine_.mainCamera();
+    if (camera == nullptr) return;
+    const float pixelsPerUnit =
+        camera->orthographicSize > 0.f
+            ? static_cast<float>(engine_.screenHeight()) / (2.f * camera->orthographicSize)
+            : 0.f;
+    const auto toScreen = [&](Vec2 world) { return camera->worldToScreen(world) * scale_; };
+
+    std::size_t sequence = 0;
+    for (GameObject* o : engine_.objects()) {
+        ++sequence;
+        if (!visible(*o)) continue;
+        const Transform& t = o->transform();
+        for (const auto* r : o->getComponents<SpriteRenderer>()) {
+            if (!r->enabled()) continue;
+            const Vec3 scale = t.lossyScale();
+            Item item;
+            item.sortingOrder = r->sortingOrder;
+            item.z = t.position().z;
+            item.sequence = sequence;
+            SpriteDraw& d = item.sprite;
+            d.sprite = r->sprite;
+            d.tint = r->color;
+            d.angle = t.angleZ();
+            d.flipX = r->flipX != (scale.x < 0.f);
+            d.flipY = r->flipY != (scale.y < 0.f);
+            Vec2 worldSize(1.f);
+            Vec2 worldCenter(t.position());
+            if (r->sprite != nullptr) {
+                worldSize = r->worldSize();
+            } else if (const auto* box = o->getComponent<BoxCollider2D>()) {
+                // Without a picture, the collider shows where the object is.
+                worldSize = box->size * Vec2(std::fabs(scale.x), std::fabs(scale.y));
+                worldCenter = Vec2(t.transformPoint(Vec3(box->offset, 0.f)));
+            } else if (const auto* circle = o->getComponent<CircleCollider2D>()) {
+                const float s = std::max(std::fabs(scale.x), std::fabs(scale.y));
+                worldSize = Vec2(2.f * circle->radius * s);
+                worldCenter = Vec2(t.transformPoint(Vec3(circle->offset, 0.f)));
+                d.roundness = 0.5f;
+            } else {
+                worldSize = Vec2(std::fabs(scale.x), std::fabs(scale.y));
+            }
+            d.center = toScreen(worldCenter);
+            d.size = worldSize * pixelsPerUnit * scale_;
+            items.push_back(std::move(item));
+        }
+        for (const auto* line : o->getComponents<LineRenderer>()) {
+            if (!line->enabled() || line->positionCount() < 2) continue;
+            Item item;
+            item.isLine = true;
+            item.z = t.position().z;
+            item.sequence = sequence;
+            item.width = line->width * pixelsPerUnit * scale_.y;
+            item.color = line->color;
+            item.points.reserve(line->positionCount());
+            for (const Vec3& p : line->positions) {
+                const Vec3 world = line->useWorldSpace ? p : t.transformPoint(p);
+                item.points.push_back(toScreen(Vec2(world)));
+            }
+            items.push_back(std::move(item));
+        }
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        if (a.z != b.z) return a.z > b.z;  // the camera looks along +z: farther first
+        return a.sequence < b.sequence;
+    });
+}
+
+void SceneRenderer::render() {
+    stats_ = {};
+    output_ = backend_.outputSize();
+    scale_ = {engine_.screenWidth() > 0 ? output_.x / engine_.screenWidth() : 1.f,
+              engine_.screenHeight() > 0 ? output_.y / engine_.screenHeight() : 1.f};
+    const Camera* camera = engine_.mainCamera();
+    backend_.beginFrame(camera != nullptr ? camera->backgroundColor : kNoCameraColor);
+
+    std::vector<Item> items;
+    collectWorld(items);
+    for (const Item& item : items) {
+        if (item.isLine) {
+            backend_.drawLine(item.points, item.width, item.color);
+            ++stats_.lines;
+            continue;
+        }
+        if (!onScreen(item.sprite)) {
+            ++stats_.culled;
+            continue;
+        }
+        backend_.drawSprite(item.sprite);
+        ++(item.sprite.sprite != nullptr ? stats_.sprites : stats_.placeholders);
+    }
+
+    drawUi();
+    backend_.endFrame();
+}
+
+void SceneRenderer::drawUi() {
+    layoutUi(engine_);
+    for (Canvas* canvas : rootCanvases(engine_)) {
+        drawUiTree(canvas->gameObject(), canvas->scaleFactor());
+    }
+}
+
+void SceneRenderer::drawUiTree(GameObject& o, float canvasScale) {
+    if (!visible(o)) return;
+    const auto* rt = o.getComponent<RectTransform>();
+    if (rt != nullptr && o.getComponent<Canvas>() == nullptr) {
+        const UiRect s = rt->screenRect();
+        const UiRect r{s.min * scale_, s.max * scale_};
+        const Button* button = o.getComponent<Button>();
+        const bool pressed = button != nullptr && button->pressed();
+        for (const auto* image : o.getComponents<Image>()) {
+            if (!image->enabled() || image->color.a <= 0.f) continue;
+            const Color c = pressed ? shade(image->color, kPressedShade) : image->color;
+            if (image->sprite != nullptr) {
+                backend_.drawUiImage(r, *image->sprite, c, image->preserveAspect);
+            } else {
+                backend_.drawUiRect(r, c);
+            }
+            ++stats_.uiElements;
+        }
+        for (const auto* text : o.getComponents<Text>()) {
+            if (!text->enabled() || text->text.empty() || text->color.a <= 0.f) continue;
+            backend_.drawUiText({r, text->text, text->fontSize * canvasScale * scale_.y,
+                                 text->color, text->alignment});
+            ++stats_.uiElements;
+        }
+    }
+    for (GameObject* child : o.children()) drawUiTree(*child, canvasScale);
+}
+
+}  // namespace engine

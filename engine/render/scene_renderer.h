@@ -1,0 +1,55 @@
+#pragma once
+// Draws an engine's frame through a back-end: the main camera's background, the active sprite
+// and line renderers in drawing order (sortingOrder, then farther z first, then creation order),
+// projected by the orthographic main camera, then the UI canvases over everything.
+#include <vector>
+
+#include "engine/math.h"
+
+namespace engine {
+
+class Engine;
+class GameObject;
+class RenderBackend;
+struct SpriteDraw;
+
+class SceneRenderer {
+  public:
+    struct FrameStats {
+        int sprites = 0;       // drawn with their picture (or the back-end's fallback)
+        int placeholders = 0;  // sprite renderers without a sprite
+        int lines = 0;
+        int culled = 0;  // off screen, not sent to the back-end
+        int uiElements = 0;
+    };
+
+    SceneRenderer(Engine& engine, RenderBackend& backend);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Draws from the engine's render hook every frame until detached (or destroyed).
+    void attach();
+    void detach();
+
+    // Draws the engine's current state once.
+    void render();
+
+    const FrameStats& lastFrame() const { return stats_; }
+
+  private:
+    struct Item;
+    void collectWorld(std::vector<Item>& items) const;
+    void drawUi();
+    void drawUiTree(GameObject& object, float scale);
+    bool onScreen(const SpriteDraw& d) const;
+
+    Engine& engine_;
+    RenderBackend& backend_;
+    bool attached_ = false;
+    Vec2 output_{0.f};
+    Vec2 scale_{1.f};  // back-end pixels per engine screen pixel
+    FrameStats stats_;
+};
+
+}  // namespace engine

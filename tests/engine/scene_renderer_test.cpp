@@ -1,0 +1,209 @@
+// The scene renderer: what it hands a back-end, where and in which order.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets.h"
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/line_renderer.h"
+#include "engine/physics/collider2d.h"
+#include "engine/render/render_backend.h"
+#include "engine/render/scene_renderer.h"
+#include "engine/sprite_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+
+// Writes down every call, in order.
+struct RecordingBackend : engine::RenderBackend {
+    std::vector<std::string> calls;
+    std::vector<engine::SpriteDraw> sprites;
+    std::vector<std::vector<Vec2>> lines;
+    std::vector<engine::UiRect> uiRects;
+    Color clear;
+
+    Vec2 outputSize() const override { return {1000.f, 500.f}; }
+    void beginFrame(Color c) override {
+        clear = c;
+        calls.push_back("begin");
+    }
+    void drawSprite(const engine::SpriteDraw& d) override {
+        sprites.push_back(d);
+        calls.push_back("sprite");
+    }
+    void drawLine(std::span<const Vec2> points, float, Color) override {
+        lines.emplace_back(points.begin(), points.end());
+        calls.push_back("line");
+    }
+    void drawUiRect(const engine::UiRect& r, Color) override {
+        uiRects.push_back(r);
+        calls.push_back("ui");
+    }
+    void drawUiImage(const engine::UiRect& r, const engine::Sprite&, Color, bool) override {
+        uiRects.push_back(r);
+        calls.push_back("ui");
+    }
+    void drawUiText(const engine::TextDraw&) override { calls.push_back("text"); }
+    void drawPixels(const engine::UiRect&, const std::uint8_t*, int, int) override {
+        calls.push_back("pixels");
+    }
+    void endFrame() override { calls.push_back("end"); }
+};
+
+class SceneRendererTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::EngineConfig c;
+        c.screenWidth = 1000;
+        c.screenHeight = 500;
+        c.dataDir = dir.path();
+        e.reset();  // one engine at a time
+        e = std::make_unique<engine::Engine>(c);
+        GameObject& cam = e->createObject("Main Camera");
+        cam.setTag("MainCamera");
+        cam.transform().setPosition({0.f, 0.f, -10.f});
+        camera = &cam.addComponent<engine::Camera>();  // half height 5: 50 pixels per unit
+        camera->backgroundColor = {0.1f, 0.2f, 0.3f, 1.f};
+    }
+
+    engine::SpriteRenderer& sprite(const std::string& name, Vec3 at, int order) {
+        GameObject& o = e->createObject(name);
+        o.transform().setPosition(at);
+        auto& r = o.addComponent<engine::SpriteRenderer>();
+        r.sprite = &picture;
+        r.sortingOrder = order;
+        r.color = {static_cast<float>(order), at.z, 0.f, 1.f};  // identifies the draw
+        return r;
+    }
+
+    tk_test::TempDir dir{"scene_renderer"};
+    std::unique_ptr<engine::Engine> e;
+    engine::Camera* camera = nullptr;
+    engine::Sprite picture{"box", "art/box.svg", {100.f, 50.f}, 100.f};  // 1 x 0.5 units
+    RecordingBackend backend;
+};
+
+TEST_F(SceneRendererTest, ProjectsThroughTheMainCamera) {
+    engine::SpriteRenderer& r = sprite("thing", {2.f, 1.f, 0.f}, 0);
+    r.transform().setLocalScale({2.f, 1.f, 1.f});
+    r.transform().setAngleZ(30.f);
+    engine::SceneRenderer renderer(*e, backend);
+    renderer.render();
+    ASSERT_EQ(backend.sprites.size(), 1u);
+    const engine::SpriteDraw& d = backend.sprites[0];
+    EXPECT_EQ(d.sprite, &picture);
+    EXPECT_NEAR(d.center.x, 600.f, 1e-3);  // 2 units right of the centre, 50 pixels each
+    EXPECT_NEAR(d.center.y, 300.f, 1e-3);
+    EXPECT_NEAR(d.size.x, 100.f, 1e-3);
+    EXPECT_NEAR(d.size.y, 25.f, 1e-3);
+    EXPECT_NEAR(d.angle, 30.f, 1e-3);
+    EXPECT_EQ(backend.clear, camera->backgroundColor);
+}
+
+TEST_F(SceneRendererTest, DrawsBySortingOrderThenFartherFirstThenCreation) {
+    sprite("front", {0.f, 0.f, -1.f}, 1);
+    sprite("back", {0.f, 0.f, 3.f}, 1);
+    sprite("low", {0.f, 0.f, -5.f}, -2);
+    sprite("back twin", {0.f, 0.f, 3.f}, 1);
+    sprite("top", {0.f, 0.f, 0.f}, 7);
+    engine::SceneRenderer(*e, backend).render();
+    std::vector<std::pair<float, float>> order;
+    for (const auto& d : backend.sprites) order.emplace_back(d.tint.r, d.tint.g);
+    const std::vector<std::pair<float, float>> expected = {
+        {-2.f, -5.f}, {1.f, 3.f}, {1.f, 3.f}, {1.f, -1.f}, {7.f, 0.f}};
+    EXPECT_EQ(order, expected);
+}
+
+TEST_F(SceneRendererTest, MirroringFromTheFlagOrANegativeScale) {
+    struct Case {
+        bool flipX;
+        float scaleX;
+        bool expected;
+    };
+    for (const Case c : {Case{false, 1.f, false}, Case{true, 1.f, true}, Case{false, -1.f, true},
+                         Case{true, -1.f, false}}) {
+        backend = {};
+        SetUp();
+        engine::SpriteRenderer& r = sprite("s", {0.f, 0.f, 0.f}, 0);
+        r.flipX = c.flipX;
+        r.transform().setLocalScale({c.scaleX, 1.f, 1.f});
+        engine::SceneRenderer(*e, backend).render();
+        ASSERT_EQ(backend.sprites.size(), 1u);
+        EXPECT_EQ(backend.sprites[0].flipX, c.expected) << c.flipX << " " << c.scaleX;
+        EXPECT_NEAR(backend.sprites[0].size.x, 50.f, 1e-3);
+    }
+}
+
+TEST_F(SceneRendererTest, WithoutASpriteTheColliderGivesThePlaceholdersSize) {
+    GameObject& ground = e->createObject("ground");
+    ground.transform().setPosition({-4.f, -3.f, 0.f});
+    auto& box = ground.addComponent<engine::BoxCollider2D>();
+    box.size = {6.f, 2.f};
+    box.offset = {3.f, -1.f};
+    ground.addComponent<engine::SpriteRenderer>().color = {0.f, 1.f, 0.f, 1.f};
+    engine::SceneRenderer renderer(*e, backend);
+    renderer.render();
+    ASSERT_EQ(backend.sprites.size(), 1u);
+    const engine::SpriteDraw& d = backend.sprites[0];
+    EXPECT_EQ(d.sprite, nullptr);
+    EXPECT_NEAR(d.center.x, 500.f + (-4.f + 3.f) * 50.f, 1e-3);
+    EXPECT_NEAR(d.center.y, 250.f + (-3.f - 1.f) * 50.f, 1e-3);
+    EXPECT_NEAR(d.size.x, 300.f, 1e-3);
+    EXPECT_NEAR(d.size.y, 100.f, 1e-3);
+    EXPECT_EQ(renderer.lastFrame().placeholders, 1);
+}
+
+TEST_F(SceneRendererTest, SkipsWhatIsOffScreenHiddenOrDisabled) {
+    sprite("far right", {30.f, 0.f, 0.f}, 0);
+    sprite("hidden", {0.f, 0.f, 0.f}, 0).gameObject().setActive(false);
+    sprite("disabled", {0.f, 0.f, 0.f}, 0).setEnabled(false);
+    sprite("seen", {9.9f, 0.f, 0.f}, 0);  // its right half is still on screen
+    engine::SceneRenderer renderer(*e, backend);
+    renderer.render();
+    EXPECT_EQ(backend.sprites.size(), 1u);
+    EXPECT_EQ(renderer.lastFrame().culled, 1);
+}
+
+TEST_F(SceneRendererTest, LinesAndThenTheUiOverTheWorld) {
+    GameObject& rope = e->createObject("rope");
+    rope.transform().setPosition({1.f, 0.f, 0.f});
+    auto& line = rope.addComponent<engine::LineRenderer>();
+    line.useWorldSpace = false;
+    line.positions = {{0.f, 0.f, 0.f}, {0.f, -2.f, 0.f}};
+    GameObject& canvas = e->createObject("Canvas");
+    canvas.addComponent<engine::Canvas>();
+    GameObject& panel = e->createObject("panel");
+    panel.setParent(&canvas);
+    auto& rt = panel.addComponent<engine::RectTransform>();
+    rt.anchorMin = {0.f, 0.f};
+    rt.anchorMax = {1.f, 0.f};
+    rt.pivot = {0.5f, 0.f};
+    rt.sizeDelta = {0.f, 50.f};
+    panel.addComponent<engine::Image>();
+    sprite("in the world", {0.f, 0.f, 0.f}, 100);
+
+    engine::SceneRenderer renderer(*e, backend);
+    renderer.attach();
+    e->step();  // drawn from the render hook
+    renderer.detach();
+    EXPECT_EQ(backend.calls, (std::vector<std::string>{"begin", "line", "sprite", "ui", "end"}));
+    ASSERT_EQ(backend.lines.size(), 1u);
+    EXPECT_EQ(backend.lines[0], (std::vector<Vec2>{{550.f, 250.f}, {550.f, 150.f}}));
+    ASSERT_EQ(backend.uiRects.size(), 1u);
+    EXPECT_EQ(backend.uiRects[0], (engine::UiRect{{0.f, 0.f}, {1000.f, 50.f}}));
+    e->step();
+    EXPECT_EQ(backend.calls.size(), 5u);  // detached: nothing more
+}
+
+}  // namespace
