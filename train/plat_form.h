@@ -1,0 +1,22 @@
+#pragma once
+// The end platform: once the train is less than 10 units short of it (or past it), the ride's
+// end begins (GameManager::isEnd), once per scene.
+#include "engine/component.h"
+#include "engine/object_ref.h"
+
+namespace engine::content {
+template <class T>
+class Fields;
+}
+
+class PlatForm : public engine::Component {
+  public:
+    engine::ObjectRef train;  // the first object tagged "body", found at start
+    bool isNear = false;
+    float limit = -10.f;  // trigger when train x - platform x exceeds this
+
+    static void reflect(engine::content::Fields<PlatForm>& f);
+
+    void start() override;
+    void update() override;
+};

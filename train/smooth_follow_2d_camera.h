@@ -1,0 +1,27 @@
+#pragma once
+// Camera follow: keeps the target at the left edge of the view (shifted by offset), easing
+// towards it by a fixed fraction per frame; the camera's height and depth never change.
+#include "engine/component.h"
+#include "engine/math.h"
+#include "engine/object_ref.h"
+
+namespace engine::content {
+template <class T>
+class Fields;
+}
+
+class SmoothFollow2DCamera : public engine::Component {
+  public:
+    engine::ObjectRef target;  // editor-set: the train
+    engine::Vec3 offset{0.f};
+    float smoothSpeed = 0.125f;  // per frame, not scaled by the frame time
+    float width = 0.f;           // half the visible width, computed at start
+
+    static void reflect(engine::content::Fields<SmoothFollow2DCamera>& f);
+
+    void start() override;
+    void lateUpdate() override;
+
+    static constexpr float kHeight = 0.f;
+    static constexpr float kDepth = -2.f;
+};
