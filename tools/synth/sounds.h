@@ -1,0 +1,28 @@
+#pragma once
+// The game's generated sounds: short effects and seamless music loops.
+#include <string>
+#include <vector>
+
+#include "tools/synth/dsp.h"
+
+namespace synth {
+
+struct Sound {
+    std::string name;  // also the file stem: <name>.wav
+    bool loops = false;
+    Buffer buffer;
+};
+
+// Every sound, in a fixed order.
+std::vector<Sound> makeAllSounds();
+
+Buffer makePop();
+Buffer makeSparkle();
+Buffer makeToot();
+Buffer makeChug();
+Buffer makeBell();
+Buffer makeRideMusic();
+Buffer makeHomeMusic();
+Buffer makeDropMusic();
+
+}  // namespace synth
