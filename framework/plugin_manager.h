@@ -41,8 +41,9 @@ class PluginManager : public engine::Component {
     PluginManager();
     ~PluginManager() override;
 
-    // The single manager; creates the "NorrikPlugin" object on first use. nullptr only when no
-    // engine is running.
+    // The single manager; creates the "NorrikPlugin" object on first use. nullptr when no engine
+    // is running, or on a first use inside an open Engine::BuildScope (the new manager's
+    // creation step then waits for the scope to close).
     static PluginManager* Instance();
 
     PluginResources* Resources() const { return _resources; }
