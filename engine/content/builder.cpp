@@ -87,6 +87,22 @@ bool addComponents(const std::vector<Built>& built, const IdMap& ids,
     return ok;
 }
 
+// Carries changes made to a template's root components over to a copy's root.
+void copyEditedValues(const Template& tmpl, GameObject& root) {
+    const auto& data = tmpl.root().components;
+    const auto& authored = tmpl.rootComponents();
+    const auto& live = root.components();
+    for (std::size_t k = 0; k < data.size() && k < authored.size() && k < live.size(); ++k) {
+        const ComponentType& type = *data[k].type;
+        const void* from = type.self(*authored[k]);
+        void* to = type.self(*live[k]);
+        for (const FieldInfo& f : type.fields) {
+            if (f.copy) f.copy(from, to);
+        }
+        live[k]->setEnabled(authored[k]->enabled());
+    }
+}
+
 }  // namespace
 
 GameObject& instantiateTemplate(Engine& engine, const Template& tmpl, Vec3 position,
@@ -114,6 +130,7 @@ GameObject& instantiateTemplate(Engine& engine, const Template& tmpl, Vec3 posit
         [&](const std::string& n) { return tmpl.findSprite(n); },
     };
     addComponents(built, ids, fallback, names, tmpl.file());
+    if (tmpl.edited()) copyEditedValues(tmpl, root);
     return root;
 }
 

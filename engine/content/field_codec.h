@@ -189,6 +189,21 @@ struct FieldCodec<std::vector<E>> {
     }
 };
 
+// Whether a field type can hold object references. Records count as such: their fields are
+// not known here.
+template <class F, class Enable = void>
+struct HoldsObjectRefs : std::false_type {};
+template <>
+struct HoldsObjectRefs<ObjectRef> : std::true_type {};
+template <class T>
+struct HoldsObjectRefs<ComponentRef<T>> : std::true_type {};
+template <class E>
+struct HoldsObjectRefs<std::vector<E>> : HoldsObjectRefs<E> {};
+template <class R>
+struct HoldsObjectRefs<R, std::enable_if_t<std::is_class_v<R> && std::is_void_v<decltype(R::reflect(
+                                                                     std::declval<Fields<R>&>()))>>>
+    : std::true_type {};
+
 // Records: plain structs with `static void reflect(Fields<R>&)`.
 template <class R>
 struct FieldCodec<R, std::enable_if_t<std::is_class_v<R> && std::is_void_v<decltype(R::reflect(

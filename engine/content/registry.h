@@ -30,6 +30,9 @@ struct FieldInfo {
     std::string typeName;
     // Reads the JSON value into the field of `object` (a T*). Reports errors through ctx.
     std::function<bool(const nlohmann::json&, void* object, FieldContext& ctx)> read;
+    // Copies the field from one T to another; empty for fields that can hold object references
+    // (those are remapped for every copy of a template instead).
+    std::function<void(const void* from, void* to)> copy;
 };
 
 template <class T>
@@ -37,11 +40,18 @@ class Fields {
   public:
     template <class F>
     Fields& field(std::string name, F T::*member) {
-        fields_.push_back(
-            FieldInfo{std::move(name), FieldCodec<F>::typeName(),
-                      [member](const nlohmann::json& j, void* object, FieldContext& ctx) {
-                          return FieldCodec<F>::read(j, static_cast<T*>(object)->*member, ctx);
-                      }});
+        FieldInfo info;
+        info.name = std::move(name);
+        info.typeName = FieldCodec<F>::typeName();
+        info.read = [member](const nlohmann::json& j, void* object, FieldContext& ctx) {
+            return FieldCodec<F>::read(j, static_cast<T*>(object)->*member, ctx);
+        };
+        if constexpr (!HoldsObjectRefs<F>::value) {
+            info.copy = [member](const void* from, void* to) {
+                static_cast<T*>(to)->*member = static_cast<const T*>(from)->*member;
+            };
+        }
+        fields_.push_back(std::move(info));
         return *this;
     }
     std::vector<FieldInfo>& list() { return fields_; }

@@ -50,6 +50,21 @@ class Template {
         return rootComponents_;
     }
 
+    // The same component, for changing the template itself (as builders flip a template's
+    // sprite): copies placed afterwards take its values, except fields holding object references
+    // and records, which come from the file. Lives as long as the library.
+    template <class T>
+    T* editRootComponent() const {
+        for (const auto& c : rootComponents_) {
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                edited_ = true;
+                return t;
+            }
+        }
+        return nullptr;
+    }
+    bool edited() const { return edited_; }
+
     // Names as this template's fields see them: scene-local templates first, then shared ones.
     const Template* findTemplate(std::string_view name) const;
     const AudioClip* findClip(std::string_view name) const;
@@ -64,6 +79,7 @@ class Template {
     const SceneData* scene_ = nullptr;
     const ContentLibrary* library_ = nullptr;
     std::vector<std::unique_ptr<Component>> rootComponents_;
+    mutable bool edited_ = false;
 };
 
 }  // namespace engine::content

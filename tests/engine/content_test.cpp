@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/animator.h"
 #include "engine/assets.h"
+#include "engine/audio_source.h"
+#include "engine/camera.h"
 #include "engine/content/library.h"
 #include "engine/content/registry.h"
 #include "engine/content/scene_data.h"
 #include "engine/content/template.h"
 #include "engine/engine.h"
+#include "engine/line_renderer.h"
 #include "engine/log.h"
 #include "engine/scene_manager.h"
 #include "engine/sprite_renderer.h"
@@ -430,6 +434,106 @@ TEST_F(ContentTest, TemplatesReferToOtherSharedTemplates) {
     ASSERT_TRUE(library.ok()) << library.error();
     EXPECT_EQ(library.findTemplate("Gun")->rootComponent<CtHolder>()->spawn,
               library.findTemplate("Bullet"));
+}
+
+TEST_F(ContentTest, EditedTemplateValuesCarryToLaterCopies) {
+    engine::Engine e(config());
+    const auto& bullet = *e.content()->findTemplate("Bullet");
+    engine::GameObject& before = e.instantiate(bullet, {0.f, 0.f, 0.f});
+    bullet.editRootComponent<engine::SpriteRenderer>()->flipX = false;
+    bullet.editRootComponent<CtHolder>()->count = 9;
+    engine::GameObject& after = e.instantiate(bullet, {0.f, 0.f, 0.f});
+
+    EXPECT_TRUE(before.getComponent<engine::SpriteRenderer>()->flipX);
+    EXPECT_FALSE(after.getComponent<engine::SpriteRenderer>()->flipX);
+    EXPECT_EQ(bullet.rootComponent<engine::SpriteRenderer>()->flipX,
+              false);  // the template keeps it
+    const auto* holder = after.getComponent<CtHolder>();
+    EXPECT_EQ(holder->count, 9);
+    EXPECT_EQ(holder->countAtAwake, 9);
+    EXPECT_EQ(holder->target.get(), after.children().at(0));  // references still the copy's own
+    EXPECT_EQ(holder->clip, e.content()->findClip("beep"));
+}
+
+TEST_F(ContentTest, BuiltInComponentsTakeTheirAuthoredFields) {
+    content.write("scenes/Main.json", R"json({"objects": [
+      {"name": "Main Camera", "tag": "MainCamera", "components": [
+        {"type": "Camera", "orthographicSize": 7.5, "backgroundColor": "#000000"}]},
+      {"name": "Line", "components": [
+        {"type": "LineRenderer", "positions": [[0, 0], [1, 2, 3]], "width": 0.5}]},
+      {"name": "Figure", "components": [{"type": "Animator", "enabled": false}]}
+    ]})json");
+    engine::Engine e(config());
+    ASSERT_TRUE(e.scenes().loadSceneNow("Main"));
+    ASSERT_NE(e.mainCamera(), nullptr);
+    EXPECT_FLOAT_EQ(e.mainCamera()->orthographicSize, 7.5f);
+    EXPECT_EQ(e.mainCamera()->backgroundColor, (engine::Color{0.f, 0.f, 0.f, 1.f}));
+    const auto* line = e.find("Line")->getComponent<engine::LineRenderer>();
+    ASSERT_EQ(line->positionCount(), 2u);
+    EXPECT_EQ(line->getPosition(1), engine::Vec3(1.f, 2.f, 3.f));
+    EXPECT_FLOAT_EQ(line->width, 0.5f);
+    EXPECT_FALSE(e.find("Figure")->getComponent<engine::Animator>()->enabled());
+}
+
+TEST_F(ContentTest, AudioSourcePlaysForTheClipsLengthOfGameTime) {
+    content.write("scenes/Main.json", R"json({"objects": [
+      {"name": "Once", "components": [{"type": "AudioSource", "clip": {"clip": "beep"}}]},
+      {"name": "Looped", "components": [{"type": "AudioSource", "clip": {"clip": "beep"}, "loop": true}]},
+      {"name": "Quiet", "components": [{"type": "AudioSource", "clip": {"clip": "beep"}, "playOnAwake": false}]},
+      {"name": "Empty", "components": [{"type": "AudioSource"}]}
+    ]})json");
+    engine::Engine e(config());
+    ASSERT_TRUE(e.scenes().loadSceneNow("Main"));
+    auto source = [&](const char* name) {
+        return e.find(name)->getComponent<engine::AudioSource>();
+    };
+    e.step();  // t = 0
+    EXPECT_TRUE(source("Once")->isPlaying());
+    EXPECT_FALSE(source("Quiet")->isPlaying());
+    EXPECT_FALSE(source("Empty")->isPlaying());
+    for (int i = 0; i < 27; ++i) e.step();  // t = 0.45
+    EXPECT_TRUE(source("Once")->isPlaying());
+    for (int i = 0; i < 6; ++i) e.step();  // t = 0.55
+    EXPECT_FALSE(source("Once")->isPlaying());
+    EXPECT_TRUE(source("Looped")->isPlaying());
+
+    source("Quiet")->play();
+    EXPECT_TRUE(source("Quiet")->isPlaying());
+    source("Looped")->stop();
+    EXPECT_FALSE(source("Looped")->isPlaying());
+    source("Empty")->play();  // no clip: nothing plays
+    EXPECT_FALSE(source("Empty")->isPlaying());
+    source("Once")->setEnabled(false);
+    source("Once")->setEnabled(true);  // plays on enable again
+    EXPECT_TRUE(source("Once")->isPlaying());
+}
+
+TEST(AnimatorTest, RecordsTriggersAndParameters) {
+    engine::EngineConfig c;
+    c.dataDir = ::testing::TempDir() + "/animator";
+    engine::Engine e(c);
+    auto& animator = e.createObject("figure").addComponent<engine::Animator>();
+    animator.setTrigger("onTouch");
+    animator.setTrigger("isNear");
+    animator.setTrigger("onTouch");
+    EXPECT_EQ(animator.lastTriggers(), (std::vector<std::string>{"onTouch", "isNear", "onTouch"}));
+    EXPECT_EQ(animator.triggerCount("onTouch"), 2);
+    EXPECT_EQ(animator.triggerCount("isClick"), 0);
+    EXPECT_TRUE(animator.isTriggerSet("isNear"));
+    animator.resetTrigger("isNear");
+    EXPECT_FALSE(animator.isTriggerSet("isNear"));
+    EXPECT_EQ(animator.triggerCount("isNear"), 1);
+
+    animator.setBool("open", true);
+    animator.setInteger("step", 3);
+    animator.setFloat("speed", 0.5f);
+    EXPECT_TRUE(animator.getBool("open"));
+    EXPECT_FALSE(animator.getBool("closed"));
+    EXPECT_EQ(animator.getInteger("step"), 3);
+    EXPECT_FLOAT_EQ(animator.getFloat("speed"), 0.5f);
+    for (std::size_t i = 0; i < engine::Animator::kTriggerHistory + 5; ++i)
+        animator.setTrigger("x");
+    EXPECT_EQ(animator.lastTriggers().size(), engine::Animator::kTriggerHistory);
 }
 
 }  // namespace
