@@ -6,16 +6,24 @@
 
 class b2Fixture;
 class b2Body;
+class b2Shape;
 
 namespace engine {
 
+namespace content {
+template <class T>
+class Fields;
+}  // namespace content
+
+class PhysicsWorld;
 class Rigidbody2D;
 
 // Base of the 2D colliders. A collider attaches to the rigid body on its object or an ancestor;
-// without one it gets a static body of its own.
+// without one it gets a static body of its own that follows the object. Sizes are scaled by the
+// object's lossy scale. Field changes take effect at the next physics step.
 class Collider2D : public Component {
   public:
-    Vec2 offset{0.f};
+    Vec2 offset{0.f};  // in the object's space, scaled with it
     bool isTrigger = false;
     float friction = 0.4f;
     float bounciness = 0.f;
@@ -23,40 +31,80 @@ class Collider2D : public Component {
 
     ~Collider2D() override;
 
-    void awake() override;
     void onEnable() override;
     void onDisable() override;
+    void onDestroy() override;
 
     Rigidbody2D* attachedRigidbody() const { return attached_; }
     bool overlapPoint(Vec2 world) const;
+    // Whether the collider is in the simulation now.
+    bool hasFixture() const { return fixture_ != nullptr; }
 
   protected:
-    // Adds this collider's fixture to `body`; `localOffset` is this object's place in the body.
-    virtual b2Fixture* createFixture(b2Body& body, Vec2 localOffset, Vec2 scale) = 0;
+    // Where the shape goes on its body: centre (offset included) and angle in the body's space,
+    // and the object's absolute lossy scale.
+    struct Placement {
+        Vec2 center{0.f};
+        float angle = 0.f;  // radians
+        Vec2 scale{1.f};
+    };
+    // Adds this collider's fixture to `body` through addFixture().
+    virtual b2Fixture* createFixture(b2Body& body, const Placement& placement) = 0;
+    // The shape's own authored numbers (size, radius), to notice changes.
+    virtual Vec2 shapeParameters() const = 0;
+    b2Fixture* addFixture(b2Body& body, const b2Shape& shape);
     void rebuild();
 
   private:
     friend class PhysicsWorld;
+    friend class Rigidbody2D;
+
+    struct Applied {
+        Vec2 offset{0.f};
+        Vec2 shape{0.f};
+        Vec2 scale{1.f};
+        bool isTrigger = false;
+        float friction = 0.f;
+        float bounciness = 0.f;
+        float density = 0.f;
+    };
+
+    void build();
     void destroyFixture();
+    void forgetFixture();  // the fixture went with its body
+    void syncBeforeStep();
+    std::uint32_t placementVersion() const;
+
     b2Fixture* fixture_ = nullptr;
     b2Body* ownBody_ = nullptr;  // static body when there is no rigid body
     Rigidbody2D* attached_ = nullptr;
+    PhysicsWorld* world_ = nullptr;
+    bool wanted_ = false;  // enabled and active: should be in the simulation
+    std::uint32_t index_ = 0;
+    std::uint32_t syncedVersion_ = 0;  // transform versions from this object up to its body's
+    Applied applied_;
 };
 
 class BoxCollider2D : public Collider2D {
   public:
     Vec2 size{1.f, 1.f};  // authored size, before the object's scale
 
+    static void reflect(content::Fields<BoxCollider2D>& f);
+
   protected:
-    b2Fixture* createFixture(b2Body& body, Vec2 localOffset, Vec2 scale) override;
+    b2Fixture* createFixture(b2Body& body, const Placement& placement) override;
+    Vec2 shapeParameters() const override { return size; }
 };
 
 class CircleCollider2D : public Collider2D {
   public:
-    float radius = 0.5f;
+    float radius = 0.5f;  // scaled by the larger of the object's x and y scale
+
+    static void reflect(content::Fields<CircleCollider2D>& f);
 
   protected:
-    b2Fixture* createFixture(b2Body& body, Vec2 localOffset, Vec2 scale) override;
+    b2Fixture* createFixture(b2Body& body, const Placement& placement) override;
+    Vec2 shapeParameters() const override { return {radius, 0.f}; }
 };
 
 }  // namespace engine

@@ -2,17 +2,24 @@
 // The 2D physics world. The engine steps it at the fixed rate; transforms are pushed into the
 // bodies before each step (when game code moved them) and read back after it, and contact-begin
 // and trigger-entry callbacks go to the components of both objects once the step is over.
+//
+// Callbacks go to every active component of the collider's object and, when the collider hangs
+// on a rigid body of an ancestor, of the body's object as well. A callback may destroy objects;
+// later deliveries to them are dropped.
+#include <cstddef>
 #include <memory>
 #include <vector>
 
 #include "engine/math.h"
 
 class b2World;
+class b2Body;
 
 namespace engine {
 
 class Engine;
 class Collider2D;
+class Joint2D;
 class Rigidbody2D;
 
 class PhysicsWorld {
@@ -28,9 +35,13 @@ class PhysicsWorld {
     Vec2 gravity() const;
     void setGravity(Vec2 g);
 
+    static constexpr int kVelocityIterations = 8;
+    static constexpr int kPositionIterations = 3;
+
     // Colliders (triggers included) whose shape contains the world point.
     std::vector<Collider2D*> overlapPoint(Vec2 world) const;
 
+    // Bodies of rigid bodies and of colliders without one (the world's ground not counted).
     std::size_t bodyCount() const;
 
     // For the physics layer and its benchmark only.
@@ -39,6 +50,21 @@ class PhysicsWorld {
   private:
     friend class Rigidbody2D;
     friend class Collider2D;
+    friend class Joint2D;
+
+    void addBody(Rigidbody2D& rb);
+    void removeBody(Rigidbody2D& rb);
+    void addCollider(Collider2D& c);
+    void removeCollider(Collider2D& c);
+    void addJoint(Joint2D& j);
+    void removeJoint(Joint2D& j);
+    // The static body joints without a connected body hang from.
+    b2Body& ground();
+
+    void syncIn();
+    void syncOut();
+    void dispatchContacts();
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

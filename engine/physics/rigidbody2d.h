@@ -8,10 +8,19 @@ class b2Body;
 
 namespace engine {
 
+namespace content {
+template <class T>
+class Fields;
+}  // namespace content
+
+class PhysicsWorld;
+
 enum class BodyType { Dynamic, Kinematic, Static };
 enum class ForceMode { Force, Impulse };
 
-// A 2D rigid body. Colliders on this object and on children without their own body attach to it.
+// A 2D rigid body. Colliders on this object and on descendants without a body of their own
+// attach to it. The authored fields may also be changed directly: the change takes effect at
+// the next physics step (the setters apply it at once).
 class Rigidbody2D : public Component {
   public:
     // Authored fields.
@@ -27,9 +36,12 @@ class Rigidbody2D : public Component {
     Rigidbody2D();
     ~Rigidbody2D() override;
 
+    static void reflect(content::Fields<Rigidbody2D>& f);
+
     void awake() override;
     void onEnable() override;
     void onDisable() override;
+    void onDestroy() override;
 
     Vec2 velocity() const;
     void setVelocity(Vec2 v);
@@ -41,19 +53,46 @@ class Rigidbody2D : public Component {
     void addTorque(float torque, ForceMode mode = ForceMode::Force);
     void setGravityScale(float scale);
     void setBodyType(BodyType type);
+    void setMass(float value);
     void setConstraints(bool freezeX, bool freezeY, bool freezeRot);
     Vec2 position() const;
     float rotation() const;      // degrees
     void moveTo(Vec2 position);  // teleports
+    bool isAwake() const;
 
-    b2Body* body();  // created on first use
+    b2Body* body();  // created on first use; nullptr for a detached component
 
   private:
     friend class PhysicsWorld;
+    friend class Collider2D;
+
+    // The authored values last pushed into the body.
+    struct Applied {
+        BodyType bodyType = BodyType::Dynamic;
+        float mass = 1.f;
+        float gravityScale = 1.f;
+        float linearDrag = 0.f;
+        float angularDrag = 0.f;
+        bool freezePositionX = false;
+        bool freezePositionY = false;
+        bool freezeRotation = false;
+        friend bool operator==(const Applied&, const Applied&) = default;
+    };
+    Applied current() const;
+
     void createBody();
-    void applyConstraints();
+    void releaseBody();
+    void applyFields();  // pushes changed authored fields into the body
+    void applyMass();    // after fixtures change: the authored mass, the computed centre
+    void teleportToTransform();
+    void adoptColliders();
+
     b2Body* body_ = nullptr;
+    PhysicsWorld* world_ = nullptr;
     std::uint32_t syncedVersion_ = 0;
+    std::uint32_t index_ = 0;  // place in the world's body list
+    Applied applied_;
+    Vec2 frozenPosition_{0.f};  // kept while a position axis is frozen
 };
 
 }  // namespace engine

@@ -1,0 +1,200 @@
+#include "engine/physics/collider2d.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/engine.h"
+#include "engine/physics/physics_detail.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody2d.h"
+
+namespace engine {
+
+using physics_detail::nearestAngle;
+using physics_detail::toB2;
+using physics_detail::versionKey;
+
+namespace {
+
+// Shapes shrunk to nothing (a tapped item scaled away) keep a tiny size: Box2D needs an area.
+constexpr float kMinExtent = 1e-3f;
+
+Vec2 absScale(const Transform& t) {
+    const Vec3 s = t.lossyScale();
+    return {std::abs(s.x), std::abs(s.y)};
+}
+
+}  // namespace
+
+Collider2D::~Collider2D() {
+    Collider2D::onDisable();  // fallback when onDestroy never ran
+}
+
+void Collider2D::onEnable() {
+    if (wanted_) return;
+    wanted_ = true;
+    world_ = &engine().physics();
+    world_->addCollider(*this);
+    build();
+}
+
+void Collider2D::onDisable() {
+    if (!wanted_) return;
+    wanted_ = false;
+    destroyFixture();
+    if (world_ != nullptr) world_->removeCollider(*this);
+}
+
+void Collider2D::onDestroy() {
+    onDisable();
+}
+
+bool Collider2D::overlapPoint(Vec2 world) const {
+    return fixture_ != nullptr && fixture_->TestPoint(toB2(world));
+}
+
+void Collider2D::build() {
+    if (fixture_ != nullptr || !wanted_ || world_ == nullptr) return;
+    Rigidbody2D* rb = gameObject().getComponentInParent<Rigidbody2D>();
+    b2Body* body = nullptr;
+    if (rb != nullptr) {
+        rb->createBody();  // the body may not have woken yet (built in the same scope)
+        if (fixture_ != nullptr) return;
+        body = rb->body_;
+    }
+    const Transform& t = transform();
+    if (body != nullptr) {
+        attached_ = rb;
+    } else {
+        const Vec3 p = t.position();
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        def.position.Set(p.x, p.y);
+        def.angle = t.angleZ() * kDegToRad;
+        def.userData.pointer = reinterpret_cast<std::uintptr_t>(static_cast<Component*>(this));
+        ownBody_ = world_->world().CreateBody(&def);
+        body = ownBody_;
+    }
+
+    // Placement in the body's space, from this object's transform.
+    const Vec3 centre = t.transformPoint(Vec3(offset.x, offset.y, 0.f));
+    Placement placement;
+    const b2Vec2 local = body->GetLocalPoint(b2Vec2(centre.x, centre.y));
+    placement.center = {local.x, local.y};
+    placement.angle = nearestAngle(t.angleZ() * kDegToRad - body->GetAngle(), 0.f);
+    placement.scale = absScale(t);
+    fixture_ = createFixture(*body, placement);
+
+    applied_ = {offset,   shapeParameters(), placement.scale, isTrigger,
+                friction, bounciness,        density};
+    syncedVersion_ = placementVersion();
+    if (attached_ != nullptr) attached_->applyMass();
+}
+
+b2Fixture* Collider2D::addFixture(b2Body& body, const b2Shape& shape) {
+    b2FixtureDef def;
+    def.shape = &shape;
+    def.density = std::max(density, 0.f);
+    def.friction = std::max(friction, 0.f);
+    def.restitution = std::max(bounciness, 0.f);
+    def.isSensor = isTrigger;
+    def.userData.pointer = reinterpret_cast<std::uintptr_t>(this);
+    return body.CreateFixture(&def);
+}
+
+void Collider2D::destroyFixture() {
+    if (ownBody_ != nullptr) {
+        b2Body* b = ownBody_;
+        ownBody_ = nullptr;
+        fixture_ = nullptr;
+        world_->world().DestroyBody(b);
+    } else if (fixture_ != nullptr) {
+        b2Fixture* f = fixture_;
+        fixture_ = nullptr;
+        f->GetBody()->DestroyFixture(f);
+        if (attached_ != nullptr) attached_->applyMass();
+    }
+    attached_ = nullptr;
+}
+
+void Collider2D::forgetFixture() {
+    fixture_ = nullptr;
+    attached_ = nullptr;
+}
+
+void Collider2D::rebuild() {
+    destroyFixture();
+    build();
+}
+
+std::uint32_t Collider2D::placementVersion() const {
+    // With a body of its own the whole chain places it; on a rigid body, only the objects
+    // between this one and the body's.
+    const GameObject* stop = attached_ != nullptr ? &attached_->gameObject() : nullptr;
+    return versionKey(gameObject(), stop);
+}
+
+void Collider2D::syncBeforeStep() {
+    if (fixture_ == nullptr) {
+        build();  // e.g. its rigid body went away: fall back to a body of its own
+        return;
+    }
+    const Transform& t = transform();
+    bool reshape = absScale(t) != applied_.scale || offset != applied_.offset ||
+                   shapeParameters() != applied_.shape;
+    if (ownBody_ != nullptr ||
+        (attached_ != nullptr && &attached_->gameObject() != &gameObject())) {
+        const std::uint32_t version = placementVersion();
+        if (version != syncedVersion_) {
+            if (ownBody_ != nullptr) {
+                // A static collider follows its object; what rests on it wakes up.
+                const Vec3 p = t.position();
+                ownBody_->SetTransform(b2Vec2(p.x, p.y), t.angleZ() * kDegToRad);
+                for (b2ContactEdge* e = ownBody_->GetContactList(); e != nullptr; e = e->next) {
+                    e->other->SetAwake(true);
+                }
+                syncedVersion_ = version;
+            } else {
+                reshape = true;  // moved on its body
+            }
+        }
+    }
+    if (reshape) {
+        rebuild();
+        return;
+    }
+    if (isTrigger != applied_.isTrigger) fixture_->SetSensor(isTrigger);
+    if (friction != applied_.friction) fixture_->SetFriction(std::max(friction, 0.f));
+    if (bounciness != applied_.bounciness) fixture_->SetRestitution(std::max(bounciness, 0.f));
+    if (density != applied_.density) {
+        fixture_->SetDensity(std::max(density, 0.f));
+        if (attached_ != nullptr) attached_->applyMass();
+    }
+    applied_.isTrigger = isTrigger;
+    applied_.friction = friction;
+    applied_.bounciness = bounciness;
+    applied_.density = density;
+}
+
+// --- Shapes --------------------------------------------------------------------------------
+
+b2Fixture* BoxCollider2D::createFixture(b2Body& body, const Placement& placement) {
+    const float hx = std::max(std::abs(size.x) * placement.scale.x * 0.5f, kMinExtent);
+    const float hy = std::max(std::abs(size.y) * placement.scale.y * 0.5f, kMinExtent);
+    b2PolygonShape shape;
+    shape.SetAsBox(hx, hy, toB2(placement.center), placement.angle);
+    return addFixture(body, shape);
+}
+
+b2Fixture* CircleCollider2D::createFixture(b2Body& body, const Placement& placement) {
+    b2CircleShape shape;
+    shape.m_p = toB2(placement.center);
+    shape.m_radius =
+        std::max(std::abs(radius) * std::max(placement.scale.x, placement.scale.y), kMinExtent);
+    return addFixture(body, shape);
+}
+
+}  // namespace engine

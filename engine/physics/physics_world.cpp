@@ -1,0 +1,296 @@
+#include "engine/physics/physics_world.h"
+
+#include <box2d/box2d.h>
+
+#include "engine/engine.h"
+#include "engine/physics/collider2d.h"
+#include "engine/physics/joints2d.h"
+#include "engine/physics/physics_detail.h"
+#include "engine/physics/rigidbody2d.h"
+
+namespace engine {
+
+using physics_detail::colliderOf;
+using physics_detail::fromB2;
+using physics_detail::toB2;
+using physics_detail::versionKey;
+
+namespace {
+
+// Removes `item` from a list where each element knows its own place (O(1), order not kept).
+template <class T>
+void eraseIndexed(std::vector<T*>& list, T& item, std::uint32_t T::*index) {
+    const std::uint32_t i = item.*index;
+    if (i >= list.size() || list[i] != &item) return;
+    list[i] = list.back();
+    list[i]->*index = i;
+    list.pop_back();
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl final : b2ContactListener, b2DestructionListener {
+    explicit Impl(Engine& e) : engine(e), world(b2Vec2(0.f, -9.81f)) {
+        world.SetContactListener(this);
+        world.SetDestructionListener(this);
+    }
+
+    // A contact that began during the step, delivered once the step is over.
+    struct Begin {
+        Collider2D* a;
+        Collider2D* b;
+        ObjectRef objectA;
+        ObjectRef objectB;
+        Vec2 point{0.f};
+        Vec2 velocityA{0.f};
+        Vec2 velocityB{0.f};
+        bool trigger;
+    };
+
+    // Runs inside b2World::Step: only records, never touches the world.
+    void BeginContact(b2Contact* contact) override {
+        b2Fixture* fa = contact->GetFixtureA();
+        b2Fixture* fb = contact->GetFixtureB();
+        Collider2D* a = colliderOf(fa);
+        Collider2D* b = colliderOf(fb);
+        if (a == nullptr || b == nullptr) return;
+        Begin begin{a,  b,  a->gameObject().ref(),           b->gameObject().ref(), {},
+                    {}, {}, fa->IsSensor() || fb->IsSensor()};
+        if (!begin.trigger && contact->GetManifold()->pointCount > 0) {
+            b2WorldManifold wm;
+            contact->GetWorldManifold(&wm);
+            begin.point = fromB2(wm.points[0]);
+            begin.velocityA = fromB2(fa->GetBody()->GetLinearVelocityFromWorldPoint(wm.points[0]));
+            begin.velocityB = fromB2(fb->GetBody()->GetLinearVelocityFromWorldPoint(wm.points[0]));
+        }
+        begins.push_back(begin);
+    }
+
+    // A body went, taking its fixtures and joints with it.
+    void SayGoodbye(b2Fixture* fixture) override {
+        if (Collider2D* c = colliderOf(fixture)) c->forgetFixture();
+    }
+    void SayGoodbye(b2Joint* joint) override {
+        if (auto* j = reinterpret_cast<Joint2D*>(joint->GetUserData().pointer)) j->forgetJoint();
+    }
+
+    Engine& engine;
+    b2World world;
+    b2Body* ground = nullptr;
+    std::vector<Rigidbody2D*> bodies;    // every existing body of a Rigidbody2D
+    std::vector<Collider2D*> colliders;  // every enabled collider on an active object
+    std::vector<Joint2D*> joints;        // every started, enabled joint
+    std::vector<Begin> begins;           // filled during the step
+    std::vector<Begin> delivering;       // being dispatched
+    std::vector<Component*> targets;     // snapshot of an object's components
+};
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components outliving the world must not touch it.
+    for (Rigidbody2D* rb : impl_->bodies) {
+        rb->body_ = nullptr;
+        rb->world_ = nullptr;
+    }
+    for (Collider2D* c : impl_->colliders) {
+        c->fixture_ = nullptr;
+        c->ownBody_ = nullptr;
+        c->attached_ = nullptr;
+        c->wanted_ = false;
+        c->world_ = nullptr;
+    }
+    for (Joint2D* j : impl_->joints) {
+        j->joint_ = nullptr;
+        j->registered_ = false;
+        j->world_ = nullptr;
+    }
+    impl_->world.SetDestructionListener(nullptr);
+    impl_->world.SetContactListener(nullptr);
+}
+
+b2World& PhysicsWorld::world() {
+    return impl_->world;
+}
+
+Vec2 PhysicsWorld::gravity() const {
+    return fromB2(impl_->world.GetGravity());
+}
+
+void PhysicsWorld::setGravity(Vec2 g) {
+    impl_->world.SetGravity(toB2(g));
+    for (b2Body* b = impl_->world.GetBodyList(); b != nullptr; b = b->GetNext()) {
+        if (b->GetType() == b2_dynamicBody) b->SetAwake(true);
+    }
+}
+
+std::size_t PhysicsWorld::bodyCount() const {
+    const auto count = static_cast<std::size_t>(impl_->world.GetBodyCount());
+    return impl_->ground != nullptr ? count - 1 : count;
+}
+
+b2Body& PhysicsWorld::ground() {
+    if (impl_->ground == nullptr) {
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        impl_->ground = impl_->world.CreateBody(&def);
+    }
+    return *impl_->ground;
+}
+
+void PhysicsWorld::addBody(Rigidbody2D& rb) {
+    rb.index_ = static_cast<std::uint32_t>(impl_->bodies.size());
+    impl_->bodies.push_back(&rb);
+}
+void PhysicsWorld::removeBody(Rigidbody2D& rb) {
+    eraseIndexed(impl_->bodies, rb, &Rigidbody2D::index_);
+}
+void PhysicsWorld::addCollider(Collider2D& c) {
+    c.index_ = static_cast<std::uint32_t>(impl_->colliders.size());
+    impl_->colliders.push_back(&c);
+}
+void PhysicsWorld::removeCollider(Collider2D& c) {
+    eraseIndexed(impl_->colliders, c, &Collider2D::index_);
+}
+void PhysicsWorld::addJoint(Joint2D& j) {
+    j.index_ = static_cast<std::uint32_t>(impl_->joints.size());
+    impl_->joints.push_back(&j);
+}
+void PhysicsWorld::removeJoint(Joint2D& j) {
+    eraseIndexed(impl_->joints, j, &Joint2D::index_);
+}
+
+std::vector<Collider2D*> PhysicsWorld::overlapPoint(Vec2 world) const {
+    struct Query final : b2QueryCallback {
+        b2Vec2 point;
+        std::vector<Collider2D*> hits;
+        bool ReportFixture(b2Fixture* fixture) override {
+            if (fixture->TestPoint(point)) {
+                if (Collider2D* c = colliderOf(fixture)) hits.push_back(c);
+            }
+            return true;
+        }
+    } query;
+    query.point = toB2(world);
+    b2AABB box;
+    box.lowerBound = query.point - b2Vec2(1e-4f, 1e-4f);
+    box.upperBound = query.point + b2Vec2(1e-4f, 1e-4f);
+    impl_->world.QueryAABB(&query, box);
+    return std::move(query.hits);
+}
+
+void PhysicsWorld::step(float dt) {
+    if (dt <= 0.f) return;
+    syncIn();
+    impl_->world.Step(dt, kVelocityIterations, kPositionIterations);
+    syncOut();
+    dispatchContacts();
+}
+
+void PhysicsWorld::syncIn() {
+    for (Joint2D* j : impl_->joints) j->syncBeforeStep();
+    for (Rigidbody2D* rb : impl_->bodies) {
+        b2Body* b = rb->body_;
+        if (!b->IsEnabled()) continue;
+        if (rb->current() != rb->applied_) rb->applyFields();
+        if (versionKey(rb->gameObject()) != rb->syncedVersion_) rb->teleportToTransform();
+        if ((rb->freezePositionX || rb->freezePositionY) && b->IsAwake()) {
+            b2Vec2 v = b->GetLinearVelocity();
+            if (rb->freezePositionX) v.x = 0.f;
+            if (rb->freezePositionY) v.y = 0.f;
+            b->SetLinearVelocity(v);
+        }
+    }
+    // Index loop: a collider that rebuilds keeps its place in the list.
+    for (std::size_t i = 0; i < impl_->colliders.size(); ++i) impl_->colliders[i]->syncBeforeStep();
+}
+
+void PhysicsWorld::syncOut() {
+    for (Rigidbody2D* rb : impl_->bodies) {
+        b2Body* b = rb->body_;
+        if (!b->IsEnabled() || !b->IsAwake() || b->GetType() == b2_staticBody) continue;
+        if (rb->freezePositionX || rb->freezePositionY) {
+            b2Vec2 v = b->GetLinearVelocity();
+            b2Vec2 p = b->GetPosition();
+            if (rb->freezePositionX) {
+                v.x = 0.f;
+                p.x = rb->frozenPosition_.x;
+            }
+            if (rb->freezePositionY) {
+                v.y = 0.f;
+                p.y = rb->frozenPosition_.y;
+            }
+            b->SetLinearVelocity(v);
+            if (p != b->GetPosition()) b->SetTransform(p, b->GetAngle());
+        }
+        Transform& t = rb->transform();
+        const b2Vec2& p = b->GetPosition();
+        const float z = t.gameObject().parent() == nullptr ? t.localPosition().z : t.position().z;
+        t.setPosition({p.x, p.y, z});
+        t.setAngleZ(b->GetAngle() * kRadToDeg);
+    }
+    // Recorded after every write-back: a child body's key includes its parent body's transform.
+    for (Rigidbody2D* rb : impl_->bodies) rb->syncedVersion_ = versionKey(rb->gameObject());
+}
+
+namespace {
+
+// Calls `deliver` on every active component of `target` while both objects live.
+template <class Fn>
+void deliverTo(std::vector<Component*>& scratch, GameObject& target, ObjectRef self,
+               ObjectRef other, Fn&& deliver) {
+    // A callback may add components or destroy objects: walk a snapshot, re-check each time.
+    const std::size_t start = scratch.size();
+    for (const auto& c : target.components()) scratch.push_back(c.get());
+    for (std::size_t i = start; i < scratch.size(); ++i) {
+        if (!self || !other) break;
+        Component* c = scratch[i];
+        if (c->isActiveAndEnabled()) deliver(*c);
+    }
+    scratch.resize(start);
+}
+
+// The collider's object, then its rigid body's object when that is an ancestor.
+template <class Fn>
+void deliverSide(std::vector<Component*>& scratch, Collider2D* collider, ObjectRef self,
+                 ObjectRef other, Fn&& deliver) {
+    GameObject* o = self.get();
+    if (o == nullptr || other.get() == nullptr) return;
+    deliverTo(scratch, *o, self, other, deliver);
+    if (!self || !other) return;
+    Rigidbody2D* rb = collider->attachedRigidbody();
+    if (rb == nullptr || &rb->gameObject() == o) return;
+    const ObjectRef bodyRef = rb->gameObject().ref();
+    if (GameObject* bo = bodyRef.get()) {
+        deliverTo(scratch, *bo, bodyRef, other, [&](Component& c) {
+            if (self) deliver(c);
+        });
+    }
+}
+
+}  // namespace
+
+void PhysicsWorld::dispatchContacts() {
+    Impl& m = *impl_;
+    if (m.begins.empty()) return;
+    m.delivering.swap(m.begins);
+    m.begins.clear();
+    for (const Impl::Begin& b : m.delivering) {
+        if (b.trigger) {
+            deliverSide(m.targets, b.a, b.objectA, b.objectB,
+                        [&](Component& c) { c.onTriggerEnter2D(*b.b); });
+            deliverSide(m.targets, b.b, b.objectB, b.objectA,
+                        [&](Component& c) { c.onTriggerEnter2D(*b.a); });
+        } else {
+            const Collision2D forA{b.objectB, b.a, b.b, b.point, b.velocityA - b.velocityB};
+            deliverSide(m.targets, b.a, b.objectA, b.objectB,
+                        [&](Component& c) { c.onCollisionEnter2D(forA); });
+            const Collision2D forB{b.objectA, b.b, b.a, b.point, b.velocityB - b.velocityA};
+            deliverSide(m.targets, b.b, b.objectB, b.objectA,
+                        [&](Component& c) { c.onCollisionEnter2D(forB); });
+        }
+    }
+    m.delivering.clear();
+}
+
+}  // namespace engine

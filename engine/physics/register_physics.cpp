@@ -1,0 +1,118 @@
+#include "engine/physics/register_physics.h"
+
+// game_object.h first: field_codec.h uses GameObject without including it.
+#include "engine/game_object.h"
+
+#include "engine/content/field_codec.h"
+#include "engine/content/registry.h"
+#include "engine/physics/collider2d.h"
+#include "engine/physics/joints2d.h"
+#include "engine/physics/rigidbody2d.h"
+
+namespace engine::content {
+
+// A body type is authored as text: "Dynamic", "Kinematic" or "Static".
+template <>
+struct FieldCodec<BodyType> {
+    static const char* typeName() { return "body type"; }
+    static bool read(const nlohmann::json& j, BodyType& out, FieldContext& ctx) {
+        if (j.is_string()) {
+            const auto& text = j.get_ref<const std::string&>();
+            if (text == "Dynamic") {
+                out = BodyType::Dynamic;
+                return true;
+            }
+            if (text == "Kinematic") {
+                out = BodyType::Kinematic;
+                return true;
+            }
+            if (text == "Static") {
+                out = BodyType::Static;
+                return true;
+            }
+        }
+        return ctx.fail("expected \"Dynamic\", \"Kinematic\" or \"Static\", got " +
+                        describeJson(j));
+    }
+};
+
+}  // namespace engine::content
+
+namespace engine {
+namespace {
+
+// Fields shared by the colliders; members of the base are named with the field type spelled
+// out, as a base member pointer does not deduce against the derived class.
+template <class T>
+void colliderFields(content::Fields<T>& f) {
+    f.template field<Vec2>("offset", &T::offset);
+    f.template field<bool>("isTrigger", &T::isTrigger);
+    f.template field<float>("friction", &T::friction);
+    f.template field<float>("bounciness", &T::bounciness);
+    f.template field<float>("density", &T::density);
+}
+
+template <class T>
+void jointFields(content::Fields<T>& f) {
+    f.template field<ObjectRef>("connectedBody", &T::connectedBody);
+    f.template field<Vec2>("anchor", &T::anchor);
+    f.template field<Vec2>("connectedAnchor", &T::connectedAnchor);
+    f.template field<bool>("autoConfigureConnectedAnchor", &T::autoConfigureConnectedAnchor);
+    f.template field<bool>("enableCollision", &T::enableCollision);
+}
+
+template <class T>
+void addOnce(content::ComponentRegistry& registry, const char* name) {
+    if (registry.find(name) == nullptr) registry.add<T>(name);
+}
+
+}  // namespace
+
+void Rigidbody2D::reflect(content::Fields<Rigidbody2D>& f) {
+    f.field("bodyType", &Rigidbody2D::bodyType);
+    f.field("mass", &Rigidbody2D::mass);
+    f.field("gravityScale", &Rigidbody2D::gravityScale);
+    f.field("linearDrag", &Rigidbody2D::linearDrag);
+    f.field("angularDrag", &Rigidbody2D::angularDrag);
+    f.field("freezePositionX", &Rigidbody2D::freezePositionX);
+    f.field("freezePositionY", &Rigidbody2D::freezePositionY);
+    f.field("freezeRotation", &Rigidbody2D::freezeRotation);
+}
+
+void BoxCollider2D::reflect(content::Fields<BoxCollider2D>& f) {
+    colliderFields(f);
+    f.field("size", &BoxCollider2D::size);
+}
+
+void CircleCollider2D::reflect(content::Fields<CircleCollider2D>& f) {
+    colliderFields(f);
+    f.field("radius", &CircleCollider2D::radius);
+}
+
+void HingeJoint2D::reflect(content::Fields<HingeJoint2D>& f) {
+    jointFields(f);
+    f.field("useLimits", &HingeJoint2D::useLimits);
+    f.field("lowerAngle", &HingeJoint2D::lowerAngle);
+    f.field("upperAngle", &HingeJoint2D::upperAngle);
+    f.field("useMotor", &HingeJoint2D::useMotor);
+    f.field("motorSpeed", &HingeJoint2D::motorSpeed);
+    f.field("maxMotorTorque", &HingeJoint2D::maxMotorTorque);
+}
+
+void SpringJoint2D::reflect(content::Fields<SpringJoint2D>& f) {
+    jointFields(f);
+    f.field("distance", &SpringJoint2D::distance);
+    f.field("autoConfigureDistance", &SpringJoint2D::autoConfigureDistance);
+    f.field("frequency", &SpringJoint2D::frequency);
+    f.field("dampingRatio", &SpringJoint2D::dampingRatio);
+}
+
+void registerPhysicsComponents(content::ComponentRegistry& registry) {
+    addOnce<Rigidbody2D>(registry, "Rigidbody2D");
+    addOnce<BoxCollider2D>(registry, "BoxCollider2D");
+    addOnce<CircleCollider2D>(registry, "CircleCollider2D");
+    addOnce<HingeJoint2D>(registry, "HingeJoint2D");
+    addOnce<SpringJoint2D>(registry, "SpringJoint2D");
+}
+
+}  // namespace engine

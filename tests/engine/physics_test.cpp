@@ -1,0 +1,604 @@
+// 2D physics layer: bodies, transform sync, contacts and triggers, joints, queries, lifecycle.
+#include <gtest/gtest.h>
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+// game_object.h first: field_codec.h uses GameObject without including it.
+#include "engine/game_object.h"
+
+#include "engine/content/registry.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/physics/collider2d.h"
+#include "engine/physics/joints2d.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/register_physics.h"
+#include "engine/physics/rigidbody2d.h"
+
+namespace {
+
+using engine::BodyType;
+using engine::BoxCollider2D;
+using engine::CircleCollider2D;
+using engine::Engine;
+using engine::GameObject;
+using engine::HingeJoint2D;
+using engine::Rigidbody2D;
+using engine::SpringJoint2D;
+using engine::Vec2;
+
+constexpr float kDt = 0.02f;  // one physics step per frame
+
+// Records the physics callbacks its object receives; an optional reaction runs on each.
+struct ContactLog : engine::Component {
+    std::vector<std::string> collisions;  // names of the other objects
+    std::vector<std::string> triggers;
+    std::vector<engine::Collision2D> details;
+    std::function<void(GameObject& self, GameObject& other)> react;
+
+    void onCollisionEnter2D(const engine::Collision2D& c) override {
+        collisions.push_back(c.other->name());
+        details.push_back(c);
+        if (react) react(gameObject(), *c.other.get());
+    }
+    void onTriggerEnter2D(engine::Collider2D& other) override {
+        triggers.push_back(other.gameObject().name());
+        if (react) react(gameObject(), other.gameObject());
+    }
+};
+
+Vec2 pos2(const GameObject& o) {
+    const auto p = o.transform().position();
+    return {p.x, p.y};
+}
+
+class PhysicsTest : public ::testing::Test {
+  protected:
+    static engine::EngineConfig config() {
+        engine::EngineConfig c;
+        c.dataDir = ::testing::TempDir() + "/physics";
+        return c;
+    }
+
+    void run(int frames) {
+        for (int i = 0; i < frames; ++i) e.step(kDt);
+    }
+
+    // A box object; fields are set before the components wake, as the content builder does.
+    GameObject& box(const std::string& name, Vec2 at, Vec2 size = {1.f, 1.f}, bool dynamic = true,
+                    bool trigger = false) {
+        Engine::BuildScope scope(e);
+        GameObject& o = e.createObject(name);
+        o.transform().setPosition({at.x, at.y, 0.f});
+        if (dynamic) o.addComponent<Rigidbody2D>();
+        auto& c = o.addComponent<BoxCollider2D>();
+        c.size = size;
+        c.isTrigger = trigger;
+        return o;
+    }
+
+    GameObject& ground() { return box("ground", {0.f, -0.5f}, {40.f, 1.f}, false); }
+
+    Engine e{config()};
+};
+
+// --- Bodies --------------------------------------------------------------------------------
+
+TEST_F(PhysicsTest, BodyFallsUnderGravityAndItsTransformFollows) {
+    GameObject& o = box("crate", {0.f, 10.f});
+    auto* rb = o.getComponent<Rigidbody2D>();
+    run(50);  // one second
+    EXPECT_NEAR(rb->velocity().y, -9.81f, 0.2f);
+    EXPECT_NEAR(rb->speed(), 9.81f, 0.2f);
+    EXPECT_NEAR(pos2(o).y, 10.f - 0.5f * 9.81f, 0.3f);
+    EXPECT_FLOAT_EQ(pos2(o).y, rb->position().y);
+    EXPECT_FLOAT_EQ(pos2(o).x, 0.f);
+}
+
+TEST_F(PhysicsTest, GravityScaleZeroKeepsTheBodyStill) {
+    // Through the setter, through the field before waking, and through the field afterwards.
+    const std::vector<std::function<void(Rigidbody2D&)>> ways = {
+        [](Rigidbody2D& rb) { rb.setGravityScale(0.f); },
+        [](Rigidbody2D& rb) { rb.gravityScale = 0.f; },
+    };
+    for (std::size_t i = 0; i < ways.size(); ++i) {
+        GameObject& o = box("still" + std::to_string(i), {3.f * static_cast<float>(i), 5.f});
+        ways[i](*o.getComponent<Rigidbody2D>());
+    }
+    run(50);
+    for (std::size_t i = 0; i < ways.size(); ++i) {
+        GameObject* o = e.find("still" + std::to_string(i));
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(pos2(*o).y, 5.f, 1e-4f);
+        EXPECT_FLOAT_EQ(o->getComponent<Rigidbody2D>()->speed(), 0.f);
+    }
+}
+
+TEST_F(PhysicsTest, ForceOffTheCentreTurnsTheBodyUnlessRotationIsFrozen) {
+    struct Case {
+        bool freezeRotation;
+        bool turns;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}}) {
+        SCOPED_TRACE(c.freezeRotation);
+        Engine local(config());
+        GameObject* o;
+        {
+            Engine::BuildScope scope(local);
+            o = &local.createObject("cart");
+            auto& rb = o->addComponent<Rigidbody2D>();
+            rb.gravityScale = 0.f;
+            rb.freezeRotation = c.freezeRotation;
+            o->addComponent<BoxCollider2D>();
+        }
+        auto* rb = o->getComponent<Rigidbody2D>();
+        for (int i = 0; i < 25; ++i) {
+            // Pushed forward below the centre, as the train drive does.
+            rb->addForceAtPosition({1.f, 0.f}, rb->position() + Vec2(0.f, -0.5f));
+            local.step(kDt);
+        }
+        EXPECT_GT(rb->velocity().x, 0.2f);
+        const float angle = o->transform().angleZ();  // 0..360
+        const float tilt = std::min(angle, 360.f - angle);
+        if (c.turns) {
+            EXPECT_GT(tilt, 5.f);
+            EXPECT_GT(std::abs(rb->angularVelocity()), 1.f);
+        } else {
+            EXPECT_NEAR(tilt, 0.f, 1e-3f);
+        }
+    }
+}
+
+TEST_F(PhysicsTest, FrozenPositionAxisKeepsItsValue) {
+    GameObject& o = box("slider", {2.f, 5.f});
+    auto* rb = o.getComponent<Rigidbody2D>();
+    rb->setConstraints(true, false, false);
+    for (int i = 0; i < 25; ++i) {
+        rb->addForce({50.f, 0.f});
+        e.step(kDt);
+    }
+    EXPECT_FLOAT_EQ(pos2(o).x, 2.f);
+    EXPECT_FLOAT_EQ(rb->velocity().x, 0.f);
+    EXPECT_LT(pos2(o).y, 4.5f);  // the free axis still falls
+
+    rb->setConstraints(false, false, false);  // freed: the push now moves it
+    rb->addForce({50.f, 0.f}, engine::ForceMode::Impulse);
+    e.step(kDt);
+    EXPECT_GT(pos2(o).x, 2.f);
+}
+
+TEST_F(PhysicsTest, AuthoredMassReplacesTheDensityMass) {
+    GameObject& o = box("heavy", {0.f, 0.f}, {2.f, 2.f});  // density 1: 4 units
+    auto* rb = o.getComponent<Rigidbody2D>();
+    EXPECT_FLOAT_EQ(rb->body()->GetMass(), 1.f);
+    rb->setMass(3.f);
+    EXPECT_FLOAT_EQ(rb->body()->GetMass(), 3.f);
+    rb->mass = 5.f;  // a field change lands at the next step
+    e.step(kDt);
+    EXPECT_FLOAT_EQ(rb->body()->GetMass(), 5.f);
+}
+
+TEST_F(PhysicsTest, TransformMovedByGameCodeTeleportsTheBody) {
+    GameObject& o = box("jumper", {0.f, 5.f});
+    auto* rb = o.getComponent<Rigidbody2D>();
+    run(10);
+    o.transform().setPosition({20.f, 30.f, 0.f});
+    o.transform().setAngleZ(90.f);
+    e.step(kDt);
+    EXPECT_NEAR(rb->position().x, 20.f, 1e-4f);
+    EXPECT_NEAR(rb->position().y, 30.f, 0.1f);  // one step of falling from there
+    EXPECT_NEAR(o.transform().angleZ(), 90.f, 1e-2f);
+    EXPECT_LT(rb->velocity().y, -1.f);  // teleporting keeps the velocity
+}
+
+TEST_F(PhysicsTest, ColliderAddedBeforeItsRigidBodyAttachesToIt) {
+    GameObject* o;
+    {
+        Engine::BuildScope scope(e);
+        o = &e.createObject("late body");
+        o->transform().setPosition({0.f, 5.f, 0.f});
+        o->addComponent<BoxCollider2D>();
+        o->addComponent<Rigidbody2D>();
+    }
+    // And a collider whose rigid body arrives afterwards, outside a build scope.
+    GameObject& p = e.createObject("later body");
+    p.transform().setPosition({5.f, 5.f, 0.f});
+    p.addComponent<CircleCollider2D>();
+    p.addComponent<Rigidbody2D>();
+    for (GameObject* obj : {o, &p}) {
+        auto* c = obj->getComponent<engine::Collider2D>();
+        EXPECT_EQ(c->attachedRigidbody(), obj->getComponent<Rigidbody2D>());
+    }
+    EXPECT_EQ(e.physics().bodyCount(), 2u);
+    run(10);
+    EXPECT_LT(pos2(*o).y, 5.f);
+    EXPECT_LT(pos2(p).y, 5.f);
+    EXPECT_EQ(e.physics().overlapPoint(pos2(p)).size(), 1u);
+}
+
+TEST_F(PhysicsTest, ChildColliderRidesOnItsAncestorsBody) {
+    GameObject& parent = box("train", {0.f, 5.f});
+    GameObject& child = e.createObject("bumper");
+    child.setParent(&parent, false);
+    child.transform().setLocalPosition({2.f, 0.f, 0.f});
+    auto& c = child.addComponent<CircleCollider2D>();
+    EXPECT_EQ(c.attachedRigidbody(), parent.getComponent<Rigidbody2D>());
+    run(25);
+    const Vec2 bumper = pos2(child);
+    EXPECT_LT(bumper.y, 4.f);
+    const auto hits = e.physics().overlapPoint(bumper);
+    EXPECT_NE(std::find(hits.begin(), hits.end(), &c), hits.end());
+}
+
+TEST_F(PhysicsTest, MovingAParentObjectCarriesItsChildBodies) {
+    GameObject& rig = e.createObject("rig");
+    GameObject& child = box("float", {1.f, 0.f});
+    child.getComponent<Rigidbody2D>()->setGravityScale(0.f);
+    child.setParent(&rig);
+    run(2);
+    rig.transform().setPosition({5.f, 2.f, 0.f});
+    e.step(kDt);
+    EXPECT_NEAR(child.getComponent<Rigidbody2D>()->position().x, 6.f, 1e-4f);
+    EXPECT_NEAR(child.getComponent<Rigidbody2D>()->position().y, 2.f, 1e-4f);
+    EXPECT_NEAR(pos2(child).x, 6.f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, DeactivatedBodyLeavesTheSimulationAndComesBack) {
+    GameObject& o = box("sleeper", {0.f, 5.f});
+    o.setActive(false);
+    run(25);
+    EXPECT_FLOAT_EQ(pos2(o).y, 5.f);
+    EXPECT_TRUE(e.physics().overlapPoint({0.f, 5.f}).empty());
+    o.setActive(true);
+    run(25);
+    EXPECT_LT(pos2(o).y, 4.f);
+}
+
+// --- Contacts and triggers -----------------------------------------------------------------
+
+TEST_F(PhysicsTest, ContactBeginReachesBothObjectsOnce) {
+    GameObject& g = ground();
+    GameObject& crate = box("crate", {0.f, 2.f});
+    auto& onGround = g.addComponent<ContactLog>();
+    auto& onCrate = crate.addComponent<ContactLog>();
+    run(100);  // falls, lands, rests
+    EXPECT_EQ(onGround.collisions, std::vector<std::string>{"crate"});
+    EXPECT_EQ(onCrate.collisions, std::vector<std::string>{"ground"});
+    EXPECT_TRUE(onGround.triggers.empty());
+    ASSERT_EQ(onCrate.details.size(), 1u);
+    const engine::Collision2D& hit = onCrate.details[0];
+    EXPECT_EQ(hit.collider, crate.getComponent<engine::Collider2D>());
+    EXPECT_EQ(hit.otherCollider, g.getComponent<engine::Collider2D>());
+    EXPECT_NEAR(hit.point.y, 0.f, 0.1f);
+    EXPECT_GT(hit.relativeVelocity.y * -1.f, 3.f);  // the crate was falling onto the ground
+}
+
+TEST_F(PhysicsTest, ContactOnAChildColliderAlsoReachesTheBodysObject) {
+    ground();
+    GameObject* cart;
+    GameObject* wheel;
+    {
+        Engine::BuildScope scope(e);
+        cart = &e.createObject("cart");
+        cart->transform().setPosition({0.f, 2.f, 0.f});
+        cart->addComponent<Rigidbody2D>();
+        wheel = &e.createObject("wheel");
+        wheel->setParent(cart, false);
+        wheel->addComponent<CircleCollider2D>();
+    }
+    auto& onCart = cart->addComponent<ContactLog>();
+    auto& onWheel = wheel->addComponent<ContactLog>();
+    run(100);
+    EXPECT_EQ(onWheel.collisions, std::vector<std::string>{"ground"});
+    EXPECT_EQ(onCart.collisions, std::vector<std::string>{"ground"});
+    ASSERT_EQ(onCart.details.size(), 1u);
+    EXPECT_EQ(onCart.details[0].collider, wheel->getComponent<engine::Collider2D>());
+}
+
+TEST_F(PhysicsTest, TriggerEntryReachesBothObjects) {
+    GameObject& gate = box("gate", {0.f, 2.f}, {4.f, 1.f}, false, true);
+    GameObject& ball = box("ball", {0.f, 5.f});
+    auto& onGate = gate.addComponent<ContactLog>();
+    auto& onBall = ball.addComponent<ContactLog>();
+    run(60);
+    EXPECT_EQ(onGate.triggers, std::vector<std::string>{"ball"});
+    EXPECT_EQ(onBall.triggers, std::vector<std::string>{"gate"});
+    EXPECT_TRUE(onGate.collisions.empty());
+    EXPECT_LT(pos2(ball).y, 0.f);  // fell through
+}
+
+TEST_F(PhysicsTest, CallbackThatDestroysObjectsDoesNotCrash) {
+    struct Case {
+        const char* name;
+        bool immediate;
+        bool destroySelf;
+    };
+    for (const Case c : {Case{"other now", true, false}, Case{"other at frame end", false, false},
+                         Case{"self now", true, true}, Case{"both now", true, true}}) {
+        SCOPED_TRACE(c.name);
+        Engine local(config());
+        GameObject* g;
+        GameObject* crate;
+        {
+            Engine::BuildScope scope(local);
+            g = &local.createObject("ground");
+            g->transform().setPosition({0.f, -0.5f, 0.f});
+            g->addComponent<BoxCollider2D>().size = {40.f, 1.f};
+            crate = &local.createObject("crate");
+            crate->transform().setPosition({0.f, 1.f, 0.f});
+            crate->addComponent<Rigidbody2D>();
+            crate->addComponent<BoxCollider2D>();
+            crate->addComponent<CircleCollider2D>().radius = 0.5f;  // two contacts at once
+        }
+        auto& watcher = g->addComponent<ContactLog>();
+        crate->addComponent<ContactLog>();  // receives after the ground destroyed it, if ever
+        const bool both = std::string(c.name) == "both now";
+        watcher.react = [&local, c, both](GameObject& self, GameObject& other) {
+            GameObject& victim = c.destroySelf && !both ? self : other;
+            if (c.immediate) {
+                local.destroyImmediate(victim);
+                if (both && !self.destroyed()) local.destroyImmediate(self);
+            } else {
+                local.destroy(victim);
+            }
+        };
+        const auto crateRef = crate->ref();
+        for (int i = 0; i < 60; ++i) local.step(kDt);
+        if (c.destroySelf) {
+            EXPECT_EQ(local.find("ground"), nullptr);
+        } else {
+            EXPECT_FALSE(crateRef);
+            // Destroyed at once, the crate's second contact is dropped; at the frame's end,
+            // it still arrives.
+            EXPECT_EQ(watcher.collisions.size(), c.immediate ? 1u : 2u);
+        }
+    }
+}
+
+// --- Joints --------------------------------------------------------------------------------
+
+TEST_F(PhysicsTest, HingeKeepsAWheelOnItsAxle) {
+    ground();
+    GameObject& cart = box("cart", {0.f, 2.f}, {3.f, 0.5f});
+    GameObject* wheel;
+    {
+        Engine::BuildScope scope(e);
+        wheel = &e.createObject("wheel");
+        wheel->transform().setPosition({1.f, 1.5f, 0.f});
+        wheel->addComponent<Rigidbody2D>();
+        wheel->addComponent<CircleCollider2D>().radius = 0.5f;
+        auto& hinge = wheel->addComponent<HingeJoint2D>();
+        hinge.connectedBody = cart.ref();
+    }
+    auto* cartBody = cart.getComponent<Rigidbody2D>();
+    run(100);
+    EXPECT_TRUE(wheel->getComponent<HingeJoint2D>()->isConnected());
+    // The axle point on the cart, (1, -0.5) in its space, stays at the wheel's centre.
+    const b2Vec2 axle = cartBody->body()->GetWorldPoint(b2Vec2(1.f, -0.5f));
+    EXPECT_NEAR(pos2(*wheel).x, axle.x, 0.02f);
+    EXPECT_NEAR(pos2(*wheel).y, axle.y, 0.02f);
+    EXPECT_LT(pos2(cart).y, 1.8f);  // the whole cart came down onto its wheel
+    EXPECT_NEAR(pos2(*wheel).y, 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsTest, HingeToTheWorldSwingsAroundItsAnchor) {
+    GameObject* bob;
+    {
+        Engine::BuildScope scope(e);
+        bob = &e.createObject("bob");
+        bob->transform().setPosition({2.f, 0.f, 0.f});
+        bob->addComponent<Rigidbody2D>();
+        bob->addComponent<CircleCollider2D>().radius = 0.2f;
+        bob->addComponent<HingeJoint2D>().anchor = {-2.f, 0.f};  // pivot at the world origin
+    }
+    run(20);
+    const Vec2 p = pos2(*bob);
+    EXPECT_LT(p.y, -0.5f);
+    EXPECT_NEAR(std::sqrt(p.x * p.x + p.y * p.y), 2.f, 0.02f);
+    auto* hinge = bob->getComponent<HingeJoint2D>();
+    EXPECT_NEAR(hinge->connectedAnchor.x, 0.f, 1e-4f);  // configured from the world anchor
+}
+
+TEST_F(PhysicsTest, JointReconnectsWhenItsFieldsChange) {
+    GameObject& hook = box("hook", {0.f, 0.f}, {0.2f, 0.2f});
+    auto* hookBody = hook.getComponent<Rigidbody2D>();
+    hookBody->setBodyType(BodyType::Kinematic);
+    GameObject& weight = box("weight", {3.f, 0.f}, {0.5f, 0.5f});
+    auto& hinge = weight.addComponent<HingeJoint2D>();  // pinned to the world where it is
+    run(10);
+    ASSERT_TRUE(hinge.isConnected());
+    EXPECT_NEAR(pos2(weight).y, 0.f, 0.01f);
+
+    // Re-pinned to the moving hook at the same point, as a chain end is hung on its last link.
+    hinge.autoConfigureConnectedAnchor = false;
+    hinge.connectedBody = hook.ref();
+    hinge.connectedAnchor = {3.f, 0.f};
+    hookBody->setVelocity({1.f, 0.f});
+    run(50);
+    ASSERT_TRUE(hinge.isConnected());
+    EXPECT_NEAR(pos2(hook).x, 1.f, 1e-3f);
+    EXPECT_NEAR(pos2(weight).x, 4.f, 0.02f);  // dragged along, no longer held by the world
+    EXPECT_NEAR(pos2(weight).y, 0.f, 0.02f);
+}
+
+TEST_F(PhysicsTest, SpringHoldsItsLengthAndLetsGoWhenDisabled) {
+    GameObject& weight = box("weight", {0.f, -2.f}, {0.5f, 0.5f});
+    auto& spring = weight.addComponent<SpringJoint2D>();
+    spring.connectedAnchor = {0.f, 0.f};  // the world origin
+    spring.frequency = 4.f;
+    spring.dampingRatio = 1.f;
+    run(100);
+    EXPECT_NEAR(spring.distance, 2.f, 1e-4f);  // configured from where the ends were
+    EXPECT_NEAR(pos2(weight).y, -2.f, 0.2f);   // sags a little under its weight
+    spring.setEnabled(false);
+    EXPECT_FALSE(spring.isConnected());
+    run(25);
+    EXPECT_LT(pos2(weight).y, -3.f);
+}
+
+TEST_F(PhysicsTest, JointWithoutRigidBodyIsReported) {
+    engine::LogCapture log;
+    GameObject& o = e.createObject("loose");
+    o.addComponent<HingeJoint2D>();
+    run(3);
+    EXPECT_EQ(log.count("HingeJoint2D on \"loose\": no enabled Rigidbody2D"), 1);
+}
+
+// --- Lifecycle -----------------------------------------------------------------------------
+
+TEST_F(PhysicsTest, DestroyingBodiesCollidersAndJointsInAnyOrderIsSafe) {
+    // Component order on the object decides the teardown order.
+    const std::vector<std::vector<int>> orders = {{0, 1, 2}, {1, 0, 2}, {2, 1, 0}, {1, 2, 0}};
+    for (const auto& order : orders) {
+        Engine local(config());
+        GameObject* anchorBody;
+        GameObject* o;
+        {
+            Engine::BuildScope scope(local);
+            anchorBody = &local.createObject("anchor");
+            anchorBody->addComponent<Rigidbody2D>().bodyType = BodyType::Kinematic;
+            o = &local.createObject("rig");
+            o->transform().setPosition({1.f, 0.f, 0.f});
+            for (int kind : order) {
+                if (kind == 0) o->addComponent<Rigidbody2D>();
+                if (kind == 1) o->addComponent<BoxCollider2D>();
+                if (kind == 2) o->addComponent<HingeJoint2D>().connectedBody = anchorBody->ref();
+            }
+            GameObject& child = local.createObject("rig child");
+            child.setParent(o, false);
+            child.addComponent<CircleCollider2D>();
+        }
+        local.step(kDt);
+        ASSERT_TRUE(o->getComponent<HingeJoint2D>()->isConnected());
+        local.destroy(*o);
+        local.step(kDt);
+        EXPECT_EQ(local.physics().bodyCount(), 1u);
+        local.destroy(*anchorBody);
+        local.step(kDt);
+        EXPECT_EQ(local.physics().bodyCount(), 0u);
+    }
+}
+
+TEST_F(PhysicsTest, ConnectedBodyDestroyedFirstLeavesTheJointDetached) {
+    GameObject& anchorBody = box("anchor", {0.f, 0.f});
+    GameObject& o = box("swing", {1.f, 0.f});
+    auto& hinge = o.addComponent<HingeJoint2D>();
+    hinge.connectedBody = anchorBody.ref();
+    run(1);
+    ASSERT_TRUE(hinge.isConnected());
+    e.destroy(anchorBody);
+    run(3);
+    EXPECT_FALSE(hinge.isConnected());
+}
+
+TEST_F(PhysicsTest, EngineTeardownReleasesEverything) {
+    // Objects still alive when the engine goes; ASan reports any leak or stale access.
+    auto local = std::make_unique<Engine>(config());
+    local->createObject("ground").addComponent<BoxCollider2D>().size = {40.f, 1.f};
+    for (int i = 0; i < 5; ++i) {
+        GameObject& o = local->createObject("c" + std::to_string(i));
+        o.addComponent<Rigidbody2D>();
+        o.addComponent<BoxCollider2D>();
+        o.addComponent<HingeJoint2D>();
+    }
+    local->step(kDt);
+    local.reset();
+    SUCCEED();
+}
+
+// --- Queries -------------------------------------------------------------------------------
+
+TEST_F(PhysicsTest, OverlapPointFindsCollidersAndTriggers) {
+    GameObject& trigger = box("zone", {5.f, 5.f}, {2.f, 2.f}, false, true);
+    GameObject& solid = box("rock", {-5.f, 0.f}, {1.f, 1.f}, false);
+    struct Case {
+        Vec2 point;
+        GameObject* expected;
+    };
+    for (const Case c : {Case{{5.5f, 5.9f}, &trigger}, Case{{-5.f, 0.4f}, &solid},
+                         Case{{7.5f, 5.f}, nullptr}, Case{{0.f, 0.f}, nullptr}}) {
+        const auto hits = e.physics().overlapPoint(c.point);
+        if (c.expected == nullptr) {
+            EXPECT_TRUE(hits.empty());
+        } else {
+            ASSERT_EQ(hits.size(), 1u);
+            EXPECT_EQ(&hits[0]->gameObject(), c.expected);
+            EXPECT_TRUE(hits[0]->overlapPoint(c.point));
+        }
+    }
+}
+
+TEST_F(PhysicsTest, StaticColliderFollowsItsObjectAndScale) {
+    GameObject& zone = box("zone", {0.f, 0.f}, {1.f, 1.f}, false, true);
+    zone.transform().setPosition({10.f, 0.f, 0.f});
+    zone.transform().setLocalScale({4.f, 1.f, 1.f});
+    e.step(kDt);
+    EXPECT_TRUE(e.physics().overlapPoint({0.f, 0.f}).empty());
+    EXPECT_EQ(e.physics().overlapPoint({11.5f, 0.f}).size(), 1u);  // 4 wide now
+}
+
+// --- Content registration ------------------------------------------------------------------
+
+TEST(PhysicsRegistry, RegistersEveryTypeWithItsFields) {
+    engine::content::ComponentRegistry registry;
+    engine::registerPhysicsComponents(registry);
+    engine::registerPhysicsComponents(registry);  // twice is harmless
+    struct Case {
+        const char* type;
+        std::vector<const char*> fields;
+    };
+    const std::vector<Case> cases = {
+        {"Rigidbody2D",
+         {"bodyType", "mass", "gravityScale", "linearDrag", "angularDrag", "freezePositionX",
+          "freezePositionY", "freezeRotation"}},
+        {"BoxCollider2D", {"offset", "isTrigger", "friction", "bounciness", "density", "size"}},
+        {"CircleCollider2D", {"offset", "isTrigger", "radius"}},
+        {"HingeJoint2D",
+         {"connectedBody", "anchor", "connectedAnchor", "autoConfigureConnectedAnchor",
+          "enableCollision", "useLimits", "lowerAngle", "upperAngle", "useMotor", "motorSpeed",
+          "maxMotorTorque"}},
+        {"SpringJoint2D",
+         {"connectedBody", "anchor", "distance", "autoConfigureDistance", "frequency",
+          "dampingRatio"}},
+    };
+    for (const Case& c : cases) {
+        const auto* type = registry.find(c.type);
+        ASSERT_NE(type, nullptr) << c.type;
+        for (const char* f : c.fields) EXPECT_NE(type->field(f), nullptr) << c.type << "." << f;
+    }
+}
+
+TEST(PhysicsRegistry, BodyTypeIsReadFromItsName) {
+    engine::content::ComponentRegistry registry;
+    engine::registerPhysicsComponents(registry);
+    const auto* field = registry.find("Rigidbody2D")->field("bodyType");
+    ASSERT_NE(field, nullptr);
+    struct Case {
+        nlohmann::json value;
+        bool ok;
+        BodyType expected;
+    };
+    for (const Case& c :
+         {Case{"Kinematic", true, BodyType::Kinematic}, Case{"Static", true, BodyType::Static},
+          Case{"Dynamic", true, BodyType::Dynamic}, Case{"Flying", false, BodyType::Static},
+          Case{2, false, BodyType::Static}}) {
+        SCOPED_TRACE(c.value.dump());
+        Rigidbody2D rb;  // detached, as the loader's validation uses it
+        rb.bodyType = BodyType::Static;
+        engine::content::FieldContext ctx;
+        EXPECT_EQ(field->read(c.value, &rb, ctx), c.ok);
+        EXPECT_EQ(rb.bodyType, c.expected);
+        if (!c.ok) {
+            EXPECT_NE(ctx.error.find("\"Dynamic\", \"Kinematic\" or \"Static\""),
+                      std::string::npos);
+        }
+    }
+}
+
+}  // namespace
