@@ -1,0 +1,58 @@
+#include "train/train_singnal.h"
+
+#include <string>
+
+#include "engine/animator.h"
+#include "engine/audio_source.h"
+#include "engine/content/registry.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/physics/collider2d.h"
+#include "ride/game_controller.h"
+#include "ride/game_manager.h"
+
+void TrainSingnal::reflect(engine::content::Fields<TrainSingnal>& f) {
+    f.field("stop", &TrainSingnal::stop);
+    f.field("anime", &TrainSingnal::anime);
+    f.field("audio", &TrainSingnal::audio);
+}
+
+void TrainSingnal::start() {
+    // An authoring fault: the hold still runs, skipping what is missing.
+    std::string missing;
+    if (!stop) missing += " stop";
+    if (!anime) missing += " anime";
+    if (!audio) missing += " audio";
+    if (!missing.empty()) {
+        engine::Log::error("TrainSingnal: \"" + gameObject().name() + "\" is missing:" + missing);
+    }
+}
+
+void TrainSingnal::onTriggerEnter2D(engine::Collider2D& other) {
+    const engine::GameObject& entering = other.gameObject();
+    if (!entering.compareTag("body")) return;
+    // Set before isEnd, so that the list-based builder does not take the hold for the ride's end.
+    GameController::isShowMenu = true;
+    engine::Log::debug("ENter=" + entering.tag());
+    GameManager::isEnd = true;
+    // Every entering body holds for its own 8 seconds; a later one clears again when it ends.
+    startSequence(hold());
+}
+
+engine::Sequence TrainSingnal::hold() {
+    engine::Log::debug("ENter time");
+    co_await engine::WaitSeconds{kHoldSeconds};
+    if (auto* a = anime.get()) a->setTrigger("isClick");
+    playAudio();
+    // Removed once: a later hold finds it gone (or already on its way out this frame).
+    if (engine::GameObject* s = stop.get(); s != nullptr && !s->pendingDestroy()) {
+        engine().destroy(*s);
+    }
+    GameController::isShowMenu = false;
+    GameManager::isEnd = false;
+    engine::Log::debug("Signal cleared");
+}
+
+void TrainSingnal::playAudio() {
+    if (auto* a = audio.get()) a->play();
+}
