@@ -17,6 +17,7 @@
 #include "framework/norrik_plugin_config.h"
 #include "runner/game_state.h"
 #include "runner/input_script.h"
+#include "runner/screenshot.h"
 #include "runner/trace.h"
 
 #ifndef TK_SOURCE_CONTENT_DIR
@@ -154,6 +155,11 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
         return kExitBadContent;
     }
 
+    ScreenshotSchedule screenshots(e, options.screenshots);
+    if (!screenshots.start(error)) {
+        err << "tiddlekin-train: no screenshots: " << error << "\n";
+    }
+
     const double frameTime = e.config().frameTime;
     const long long frames =
         options.frames ? *options.frames
@@ -191,6 +197,12 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
             out << "    " << name << ": " << count << "\n";
         }
         out << "  objects alive: " << e.objectCount() << "\n";
+        for (const auto& shot : screenshots.taken()) {
+            out << "  screenshot at " << shot.time << " s: " << shot.file.string() << "\n";
+        }
+    }
+    for (const std::string& problem : screenshots.problems()) {
+        err << "tiddlekin-train: " << problem << "\n";
     }
     return kExitOk;
 }

@@ -27,7 +27,8 @@ std::string usage() {
     return "usage: tiddlekin-train [--headless] [--scene NAME] [--seconds S | --frames N]\n"
            "                       [--seed N] [--content DIR] [--data-dir DIR] [--screen WxH]\n"
            "                       [--development-build] [--input FILE] [--trace FILE]\n"
-           "                       [--trace-state N] [--autoplay] [--quiet]\n";
+           "                       [--trace-state N] [--autoplay] [--quiet] [--fullscreen]\n"
+           "                       [--screenshot FILE --at SECONDS]...\n";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& args) {
@@ -56,6 +57,21 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             o.autoplay = true;
         } else if (a == "--quiet") {
             o.quiet = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--screenshot") {
+            if (!value(v) || v.empty()) return fail("--screenshot needs a file");
+            if (!o.screenshots.empty() && o.screenshots.back().at < 0)
+                return fail("--screenshot " + o.screenshots.back().file.string() +
+                            " needs --at SECONDS after it");
+            o.screenshots.push_back({v, -1.0});
+        } else if (a == "--at") {
+            double s = 0;
+            if (o.screenshots.empty() || o.screenshots.back().at >= 0)
+                return fail("--at follows a --screenshot FILE");
+            if (!value(v) || !parseDouble(v, s) || !(s >= 0) || s > 1e7)
+                return fail("--at needs a game time in seconds, got '" + v + "'");
+            o.screenshots.back().at = s;
         } else if (a == "--scene") {
             if (!value(o.scene) || o.scene.empty()) return fail("--scene needs a scene name");
         } else if (a == "--seconds") {
@@ -84,6 +100,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 !parseNumber(v.substr(x + 1), o.screenHeight) || o.screenWidth <= 0 ||
                 o.screenHeight <= 0 || o.screenWidth > 16384 || o.screenHeight > 16384)
                 return fail("--screen needs WxH, for example 1920x1080, got '" + v + "'");
+            o.screenSet = true;
         } else if (a == "--input") {
             if (!value(v)) return fail("--input needs a file");
             o.inputFile = v;
@@ -98,6 +115,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.seconds && o.frames) return fail("give --seconds or --frames, not both");
+    if (!o.screenshots.empty() && o.screenshots.back().at < 0)
+        return fail("--screenshot " + o.screenshots.back().file.string() +
+                    " needs --at SECONDS after it");
     result.options = o;
     return result;
 }

@@ -6,6 +6,12 @@
 #include <string>
 #include <vector>
 
+// A picture of the frame drawn at game time `at`, written as a PNG file.
+struct ScreenshotRequest {
+    std::filesystem::path file;
+    double at = 0.0;
+};
+
 struct RunOptions {
     bool headless = false;
     std::string scene;  // empty: the first scene of the build list
@@ -21,7 +27,10 @@ struct RunOptions {
     std::filesystem::path traceFile;
     int traceStateEvery = 0;
     bool autoplay = false;
-    bool quiet = false;  // no summary
+    bool quiet = false;       // no summary
+    bool fullscreen = false;  // window mode
+    bool screenSet = false;   // --screen given (the window opens at 1280x720 otherwise)
+    std::vector<ScreenshotRequest> screenshots;
 };
 
 struct ParseResult {

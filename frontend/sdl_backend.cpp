@@ -1,0 +1,230 @@
+#include "frontend/sdl_backend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "engine/assets.h"
+#include "engine/ui/text.h"
+
+namespace frontend {
+namespace {
+
+constexpr int kCornerSegments = 6;
+constexpr int kJointSegments = 10;
+constexpr float kPi = 3.14159265358979f;
+
+Uint8 channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+}
+
+SDL_Color toSdl(engine::Color c) {
+    return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+}
+
+SDL_Color darker(SDL_Color c, float f) {
+    return {static_cast<Uint8>(c.r * f), static_cast<Uint8>(c.g * f), static_cast<Uint8>(c.b * f),
+            c.a};
+}
+
+void tint(SDL_Texture* t, engine::Color c) {
+    const SDL_Color s = toSdl(c);
+    SDL_SetTextureColorMod(t, s.r, s.g, s.b);
+    SDL_SetTextureAlphaMod(t, s.a);
+}
+
+}  // namespace
+
+SdlBackend::SdlBackend(SDL_Renderer* renderer, TextureCache::Resolver resolve)
+    : renderer_(renderer), textures_(renderer, std::move(resolve)), text_(renderer) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (text_.available()) {
+        engine::Text::setMeasurer([this](const engine::Text& t) {
+            return text_.measure(t.text, std::max(1, t.fontSize));
+        });
+    }
+}
+
+SdlBackend::~SdlBackend() {
+    if (text_.available()) engine::Text::setMeasurer(nullptr);
+    if (pixels_ != nullptr) SDL_DestroyTexture(pixels_);
+}
+
+engine::Vec2 SdlBackend::outputSize() const {
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+SDL_FRect SdlBackend::toSdl(const engine::UiRect& r) const {
+    return {r.min.x, outputHeight_ - r.max.y, r.width(), r.height()};
+}
+
+void SdlBackend::beginFrame(engine::Color clear) {
+    outputHeight_ = outputSize().y;
+    const SDL_Color c = frontend::toSdl(clear);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlBackend::drawSprite(const engine::SpriteDraw& d) {
+    if (std::fabs(d.size.x) < 0.5f || std::fabs(d.size.y) < 0.5f || d.tint.a <= 0.f) return;
+    SDL_Texture* texture = d.sprite != nullptr ? textures_.get(*d.sprite, d.size) : nullptr;
+    if (texture == nullptr) {
+        const float radius = std::min(d.size.x, d.size.y) * std::clamp(d.roundness, 0.f, 0.5f);
+        fillRoundedRect(d.center, d.size, d.angle, radius, frontend::toSdl(d.tint));
+        flushGeometry();
+        return;
+    }
+    tint(texture, d.tint);
+    const SDL_FRect dst{d.center.x - d.size.x * 0.5f, outputHeight_ - d.center.y - d.size.y * 0.5f,
+                        d.size.x, d.size.y};
+    const int flip = (d.flipX ? SDL_FLIP_HORIZONTAL : 0) | (d.flipY ? SDL_FLIP_VERTICAL : 0);
+    // Counter-clockwise on a y-up screen is clockwise-negative on SDL's y-down one.
+    SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, -d.angle, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlBackend::fillRoundedRect(engine::Vec2 center, engine::Vec2 size, float angle, float radius,
+                                 SDL_Color color) {
+    // A darker rim, then the face inset by the rim's width.
+    const float rim = std::clamp(std::min(size.x, size.y) * 0.08f, 1.f, 6.f);
+    const float c = std::cos(angle * kPi / 180.f);
+    const float s = std::sin(angle * kPi / 180.f);
+    for (int pass = 0; pass < 2; ++pass) {
+        const float inset = pass == 0 ? 0.f : rim;
+        const engine::Vec2 half = glm::max(size * 0.5f - engine::Vec2(inset), engine::Vec2(0.f));
+        const float r = std::clamp(radius - inset, 0.f, std::min(half.x, half.y));
+        const SDL_Color col = pass == 0 ? darker(color, 0.72f) : color;
+        const int base = static_cast<int>(vertices_.size());
+        auto add = [&](float x, float y) {
+            const float wx = center.x + x * c - y * s;
+            const float wy = center.y + x * s + y * c;
+            vertices_.push_back({{wx, outputHeight_ - wy}, col, {0.f, 0.f}});
+        };
+        add(0.f, 0.f);
+        const engine::Vec2 corners[4] = {{half.x - r, half.y - r},
+                                         {-(half.x - r), half.y - r},
+                                         {-(half.x - r), -(half.y - r)},
+                                         {half.x - r, -(half.y - r)}};
+        for (int k = 0; k < 4; ++k) {
+            for (int j = 0; j <= kCornerSegments; ++j) {
+                const float a = (k + static_cast<float>(j) / kCornerSegments) * kPi * 0.5f;
+                add(corners[k].x + r * std::cos(a), corners[k].y + r * std::sin(a));
+            }
+        }
+        const int ring = 4 * (kCornerSegments + 1);
+        for (int k = 0; k < ring; ++k) {
+            indices_.insert(indices_.end(), {base, base + 1 + k, base + 1 + (k + 1) % ring});
+        }
+    }
+}
+
+void SdlBackend::flushGeometry() {
+    if (!vertices_.empty()) {
+        SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+                           indices_.data(), static_cast<int>(indices_.size()));
+    }
+    vertices_.clear();
+    indices_.clear();
+}
+
+void SdlBackend::drawLine(std::span<const engine::Vec2> points, float width, engine::Color color) {
+    if (points.size() < 2 || width <= 0.f || color.a <= 0.f) return;
+    const SDL_Color col = frontend::toSdl(color);
+    const float half = std::max(width, 1.f) * 0.5f;
+    auto vertex = [&](engine::Vec2 p) {
+        vertices_.push_back({{p.x, outputHeight_ - p.y}, col, {0.f, 0.f}});
+    };
+    for (std::size_t k = 0; k + 1 < points.size(); ++k) {
+        const engine::Vec2 a = points[k];
+        const engine::Vec2 b = points[k + 1];
+        const engine::Vec2 dir = b - a;
+        const float len = std::hypot(dir.x, dir.y);
+        if (len <= 0.f) continue;
+        const engine::Vec2 n = engine::Vec2(-dir.y, dir.x) * (half / len);
+        const int base = static_cast<int>(vertices_.size());
+        vertex(a + n);
+        vertex(a - n);
+        vertex(b - n);
+        vertex(b + n);
+        indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    // Round joints and ends, so bends have no gaps.
+    for (const engine::Vec2 p : points) {
+        const int base = static_cast<int>(vertices_.size());
+        vertex(p);
+        for (int j = 0; j < kJointSegments; ++j) {
+            const float a = 2.f * kPi * static_cast<float>(j) / kJointSegments;
+            vertex(p + engine::Vec2(std::cos(a), std::sin(a)) * half);
+        }
+        for (int j = 0; j < kJointSegments; ++j) {
+            indices_.insert(indices_.end(),
+                            {base, base + 1 + j, base + 1 + (j + 1) % kJointSegments});
+        }
+    }
+    flushGeometry();
+}
+
+void SdlBackend::drawUiRect(const engine::UiRect& rect, engine::Color color) {
+    const SDL_Color c = frontend::toSdl(color);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    const SDL_FRect r = toSdl(rect);
+    SDL_RenderFillRectF(renderer_, &r);
+}
+
+void SdlBackend::drawUiImage(const engine::UiRect& rect, const engine::Sprite& sprite,
+                             engine::Color color, bool preserveAspect) {
+    engine::UiRect target = rect;
+    if (preserveAspect && sprite.size.x > 0.f && sprite.size.y > 0.f) {
+        const float scale = std::min(rect.width() / sprite.size.x, rect.height() / sprite.size.y);
+        const engine::Vec2 size = sprite.size * scale;
+        target.min = rect.center() - size * 0.5f;
+        target.max = target.min + size;
+    }
+    SDL_Texture* texture = textures_.get(sprite, target.size());
+    if (texture == nullptr) {
+        drawUiRect(target, color);
+        return;
+    }
+    tint(texture, color);
+    const SDL_FRect r = toSdl(target);
+    SDL_RenderCopyF(renderer_, texture, nullptr, &r);
+}
+
+void SdlBackend::drawUiText(const engine::TextDraw& t) {
+    engine::Vec2 size;
+    const int pixels = std::max(1, static_cast<int>(std::lround(t.fontSize)));
+    SDL_Texture* texture = text_.texture(std::string(t.text), pixels, size);
+    if (texture == nullptr) return;
+    tint(texture, t.color);
+    const engine::Vec2 align = engine::alignmentFraction(t.alignment);
+    const engine::Vec2 min = t.rect.min + (t.rect.size() - size) * align;
+    const SDL_FRect r = toSdl({min, min + size});
+    SDL_RenderCopyF(renderer_, texture, nullptr, &r);
+}
+
+void SdlBackend::drawPixels(const engine::UiRect& rect, const std::uint8_t* rgba, int width,
+                            int height) {
+    if (rgba == nullptr || width <= 0 || height <= 0) return;
+    if (pixels_ == nullptr || pixelsWidth_ != width || pixelsHeight_ != height) {
+        if (pixels_ != nullptr) SDL_DestroyTexture(pixels_);
+        pixels_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                    width, height);
+        pixelsWidth_ = width;
+        pixelsHeight_ = height;
+        if (pixels_ == nullptr) return;
+        SDL_SetTextureScaleMode(pixels_, SDL_ScaleModeLinear);
+    }
+    SDL_UpdateTexture(pixels_, nullptr, rgba, width * 4);
+    const SDL_FRect r = toSdl(rect);
+    SDL_RenderCopyF(renderer_, pixels_, nullptr, &r);
+}
+
+void SdlBackend::endFrame() {
+    SDL_RenderPresent(renderer_);
+}
+
+}  // namespace frontend
