@@ -1,0 +1,66 @@
+#include "tests/game/train_world.h"
+
+#include "elements/pipe.h"
+#include "engine/physics/collider2d.h"
+#include "engine/physics/rigidbody2d.h"
+#include "ride/game_controller.h"
+#include "ride/game_manager.h"
+#include "train/train_body.h"
+
+namespace tk_test {
+namespace {
+
+engine::EngineConfig configIn(const TempDir& dir) {
+    engine::EngineConfig c;
+    c.dataDir = dir / "data";
+    c.frameTime = 0.02f;
+    c.seed = 7;
+    return c;
+}
+
+}  // namespace
+
+TrainWorld::TrainWorld() : e(configIn(dir_)) {
+    GameManager::isEnd = false;
+    GameController::isShowMenu = false;
+    TrainBody::trainTapStatus = false;
+    TrainBody::tapObjectCount = 0;
+    Pipe::pipeTapStatus = false;
+}
+
+void TrainWorld::runFor(float seconds) {
+    const double until = now() + seconds - 1e-6;
+    while (now() < until) e.step(kDt);
+}
+
+engine::GameObject& TrainWorld::object(const std::string& name, engine::Vec2 at,
+                                       const std::string& tag) {
+    engine::GameObject& o = e.createObject(name);
+    o.setTag(tag);
+    o.transform().setPosition({at.x, at.y, 0.f});
+    return o;
+}
+
+engine::GameObject& TrainWorld::mover(const std::string& name, const std::string& tag,
+                                      engine::Vec2 at) {
+    engine::Engine::BuildScope scope(e);
+    engine::GameObject& o = object(name, at, tag);
+    o.addComponent<engine::Rigidbody2D>().gravityScale = 0.f;
+    o.addComponent<engine::BoxCollider2D>();
+    return o;
+}
+
+engine::GameObject& TrainWorld::area(const std::string& name, engine::Vec2 at, engine::Vec2 size) {
+    engine::Engine::BuildScope scope(e);
+    engine::GameObject& o = object(name, at);
+    auto& box = o.addComponent<engine::BoxCollider2D>();
+    box.size = size;
+    box.isTrigger = true;
+    return o;
+}
+
+void TrainWorld::moveTo(engine::GameObject& o, engine::Vec2 at) {
+    o.transform().setPosition({at.x, at.y, 0.f});
+}
+
+}  // namespace tk_test
