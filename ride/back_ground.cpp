@@ -42,8 +42,8 @@ void BackGround::update() {
 }
 
 bool BackGround::keepsLonger(std::string_view name) {
-    static constexpr std::array<std::string_view, 4> kNames = {
-        "UpperHole(Clone)", "Monkey(Clone)", "Mountant(Clone)", "Plant(Clone)"};
+    static constexpr std::array<std::string_view, 4> kNames = {"UpperHole(Clone)", "Monkey(Clone)",
+                                                               "Mountant(Clone)", "Plant(Clone)"};
     for (auto n : kNames) {
         if (n == name) return true;
     }
@@ -52,7 +52,7 @@ bool BackGround::keepsLonger(std::string_view name) {
 
 bool BackGround::returnsTwo(std::string_view name) {
     static constexpr std::array<std::string_view, 9> kNames = {
-        "baw1(Clone)", "baw2(Clone)", "baw3(Clone)",         "buw1(Clone)",        "buw2(Clone)",
+        "baw1(Clone)", "baw2(Clone)",   "baw3(Clone)",       "buw1(Clone)",        "buw2(Clone)",
         "buw3(Clone)", "ground(Clone)", "min_bridge(Clone)", "tunnelGround(Clone)"};
     for (auto n : kNames) {
         if (n == name) return true;

@@ -8,7 +8,7 @@
 #include "engine/object_ref.h"
 
 class BackGround : public engine::Component {
-public:
+  public:
     static constexpr float kNearDistance = 5.f;
 
     void start() override;
@@ -22,7 +22,7 @@ public:
     // Segment kinds whose removal returns two units to the budget.
     static bool returnsTwo(std::string_view name);
 
-private:
+  private:
     engine::ObjectRef train;
     bool isNear = false;
     std::int32_t dis = 2;

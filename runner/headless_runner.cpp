@@ -1,9 +1,9 @@
 #include "runner/headless_runner.h"
 
+#include <unistd.h>
 #include <cmath>
 #include <map>
 #include <ostream>
-#include <unistd.h>
 
 #include "app/game_components.h"
 #include "engine/camera.h"
@@ -150,8 +150,7 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
 
     trace.setClock(0.0, 1);
     if (!e.scenes().loadSceneNow(scene)) {
-        err << "tiddlekin-train: cannot load scene '" << scene
-            << "' (see the error above)\n";
+        err << "tiddlekin-train: cannot load scene '" << scene << "' (see the error above)\n";
         return kExitBadContent;
     }
 
@@ -163,8 +162,8 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
     const double frameTime = e.config().frameTime;
     const long long frames =
         options.frames ? *options.frames
-                       : static_cast<long long>(std::llround(
-                             options.seconds.value_or(kDefaultSeconds) / frameTime));
+                       : static_cast<long long>(
+                             std::llround(options.seconds.value_or(kDefaultSeconds) / frameTime));
     std::size_t nextInput = 0;
     engine::Vec3 lastBody{0.f};
     for (long long frame = 1; frame <= frames; ++frame) {

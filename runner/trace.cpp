@@ -28,4 +28,6 @@ void Trace::write(const std::string& ev, const nlohmann::ordered_json& fields) {
     std::fwrite(text.data(), 1, text.size(), file_);
 }
 
-double traceNumber(double v) { return std::round(v * 10000.0) / 10000.0; }
+double traceNumber(double v) {
+    return std::round(v * 10000.0) / 10000.0;
+}

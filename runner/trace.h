@@ -7,7 +7,7 @@
 #include <string>
 
 class Trace {
-public:
+  public:
     Trace() = default;
     ~Trace();
     Trace(const Trace&) = delete;
@@ -23,7 +23,7 @@ public:
     // Writes {"t":..., "frame":..., "ev": ev, ...fields}.
     void write(const std::string& ev, const nlohmann::ordered_json& fields);
 
-private:
+  private:
     std::FILE* file_ = nullptr;
     double t_ = 0.0;
     long long frame_ = 0;

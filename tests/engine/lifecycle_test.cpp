@@ -25,8 +25,12 @@ struct Recorder : engine::Component {
     void onDestroy() override { g_log->push_back(id + ".destroy"); }
 };
 
+struct ChildRecorder : Recorder {
+    ChildRecorder() { id = "c"; }
+};
+
 class LifecycleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { g_log = &log; }
     void TearDown() override { g_log = nullptr; }
     std::vector<std::string> log;
@@ -53,8 +57,7 @@ TEST_F(LifecycleTest, StartRunsAfterCreatingCodeReturnsAndBeforeFirstUpdate) {
         void update() override {
             if (done) return;
             done = true;
-            auto& r = engine().createObject("child").addComponent<Recorder>();
-            r.id = "c";
+            engine().createObject("child").addComponent<ChildRecorder>();
             g_log->push_back("spawned");
         }
     };
@@ -186,6 +189,9 @@ TEST(TransformTest, ChildFollowsParentAndKeepsWorldPositionOnReparent) {
     EXPECT_NEAR(child.transform().localPosition().x, 2.f, 1e-5f);  // rotated frame
     parent.transform().setPosition({20.f, 0.f, 0.f});
     EXPECT_NEAR(child.transform().position().x, 20.f, 1e-5f);
+    // The child kept its world rotation when re-parented, then turns with its parent.
+    EXPECT_NEAR(child.transform().angleZ(), 0.f, 1e-3f);
+    parent.transform().setAngleZ(180.f);
     EXPECT_NEAR(child.transform().angleZ(), 90.f, 1e-3f);
 }
 
@@ -214,9 +220,9 @@ TEST(RandomTest, SeededDrawsRepeatAndStayInRange) {
         EXPECT_GE(f, -1.f);
         EXPECT_LE(f, 1.f);
     }
+    EXPECT_EQ(a.clockSeededGenerator()(), b.clockSeededGenerator()());
     EXPECT_EQ(a.range(3, 4), 3);
     EXPECT_EQ(a.range(5, 5), 5);
-    EXPECT_EQ(a.clockSeededGenerator()(), b.clockSeededGenerator()());
 }
 
 }  // namespace

@@ -81,8 +81,8 @@ TEST(SequenceTest, NestedSequenceRunsInPlaceAndParentContinuesSameFrame) {
     EXPECT_EQ(log, (std::vector<std::string>{"parent.begin", "child.begin"}));
     for (int k = 0; k < 10 && !ref.done(); ++k) e.step();
     EXPECT_TRUE(ref.done());
-    EXPECT_EQ(log, (std::vector<std::string>{"parent.begin", "child.begin", "child.end",
-                                             "parent.end"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"parent.begin", "child.begin", "child.end", "parent.end"}));
 }
 
 TEST(SequenceTest, EndsWithItsHost) {

@@ -1,0 +1,191 @@
+// The headless runner's contract, on the real TrainS2 ride.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runner/headless_runner.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::vector<json> readTrace(const std::filesystem::path& file) {
+    std::vector<json> lines;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(json::parse(line));
+    return lines;
+}
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct Run {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Run run(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    const int status = runMain(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+bool isSegment(const std::string& name) {
+    static const std::set<std::string> kSegments = {
+        "ground(Clone)", "Upper_Ground(Clone)", "Lowerer_ground(Clone)",
+        "baw1(Clone)",   "baw2(Clone)",         "buw1(Clone)",
+        "buw2(Clone)",   "min_bridge(Clone)",   "tunnelGround(Clone)"};
+    return kSegments.count(name) > 0;
+}
+
+class HeadlessRideTest : public ::testing::Test {
+  protected:
+    tk_test::TempDir dir_{"headless"};
+    std::vector<std::string> rideArgs(const std::string& trace, const std::string& seconds) {
+        return {"--headless",
+                "--scene",
+                "TrainS2",
+                "--seconds",
+                seconds,
+                "--seed",
+                "1",
+                "--trace",
+                (dir_ / trace).string(),
+                "--data-dir",
+                (dir_ / "data").string(),
+                "--quiet"};
+    }
+};
+
+TEST_F(HeadlessRideTest, TrainS2RunsFromStartToTheEndPlatform) {
+    auto args = rideArgs("ride.jsonl", "600");
+    args.push_back("--autoplay");
+    const Run r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto trace = readTrace(dir_ / "ride.jsonl");
+    ASSERT_FALSE(trace.empty());
+
+    int alive = 0, maxAlive = 0, endPlatforms = 0, segmentsAfterEnd = 0;
+    int engineTapNo = 0, pipeTapNo = 0;
+    bool sawScene = false, firstSegmentAtStart = false, endSeen = false;
+    std::string afterEnd;
+    for (const json& line : trace) {
+        const std::string ev = line["ev"];
+        if (ev == "scene") {
+            sawScene = line["name"] == "TrainS2";
+        } else if (ev == "spawn") {
+            const std::string name = line["name"];
+            if (isSegment(name)) {
+                if (line["t"].get<double>() == 0.0) firstSegmentAtStart = true;
+                if (endSeen) {
+                    ++segmentsAfterEnd;
+                    afterEnd = name;
+                } else {
+                    maxAlive = std::max(maxAlive, ++alive);
+                }
+            }
+            if (name == "EndPlatform(Clone)") {
+                ++endPlatforms;
+                endSeen = true;
+            }
+        } else if (ev == "destroy" && isSegment(line["name"])) {
+            --alive;
+        } else if (ev == "analytics") {
+            engineTapNo += line["name"] == "Engine Tap No" ? 1 : 0;
+            pipeTapNo += line["name"] == "Pipe Tap No" ? 1 : 0;
+        }
+    }
+    EXPECT_TRUE(sawScene);
+    EXPECT_TRUE(firstSegmentAtStart);
+    // Five counted segments, and a ground cell may add its second copy on top.
+    EXPECT_LE(maxAlive, 6);
+    EXPECT_EQ(endPlatforms, 1);
+    EXPECT_EQ(segmentsAfterEnd, 1) << "only the segment behind the end platform";
+    EXPECT_EQ(afterEnd, "ground(Clone)");
+    EXPECT_EQ(engineTapNo, 1);
+    EXPECT_EQ(pipeTapNo, 1);
+}
+
+TEST_F(HeadlessRideTest, SameSeedAndInputGiveTheSameTrace) {
+    dir_.write("input.jsonl",
+               "{\"t\": 0.5, \"type\": \"down\", \"x\": 1500, \"y\": 540}\n"
+               "{\"t\": 4.0, \"type\": \"move\", \"x\": 1600, \"y\": 540}\n"
+               "{\"t\": 9.0, \"type\": \"up\", \"x\": 1600, \"y\": 540}\n");
+    for (const char* trace : {"a.jsonl", "b.jsonl"}) {
+        auto args = rideArgs(trace, "40");
+        args.insert(args.end(), {"--input", (dir_ / "input.jsonl").string(), "--trace-state", "30",
+                                 "--autoplay"});
+        ASSERT_EQ(run(args).status, 0);
+    }
+    const std::string a = readFile(dir_ / "a.jsonl");
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(a, readFile(dir_ / "b.jsonl"));
+    EXPECT_NE(a.find("\"ev\":\"state\""), std::string::npos);
+    EXPECT_NE(a.find("\"GameManager.bg_clone_count\""), std::string::npos);
+}
+
+TEST_F(HeadlessRideTest, SummaryNamesScenesFramesAndEvents) {
+    auto args = rideArgs("s.jsonl", "2");
+    args.pop_back();  // no --quiet
+    const Run r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("scenes visited: TrainS2"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("frames: 120"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("objects alive:"), std::string::npos) << r.out;
+}
+
+TEST_F(HeadlessRideTest, BadArgumentsAndContentGiveCleanFailures) {
+    dir_.write("bad-input.jsonl", "{\"t\": 1, \"type\": \"tap\", \"x\": 1, \"y\": 2}\n");
+    dir_.write("broken/build.json", "{\"scenes\": [\"X\"]}");
+    dir_.write("broken/assets.json", "{\"clips\": {}, \"sprites\": {}}");
+    dir_.write("broken/scenes/X.json",
+               "{\"objects\": [{\"name\": \"a\", \"components\": "
+               "[{\"type\": \"NoSuchComponent\"}]}]}");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    };
+    const std::string data = (dir_ / "data").string();
+    const Case cases[] = {
+        {{"--headless", "--frames", "0"}, kExitBadArguments, "--frames"},
+        {{"--headless", "--seconds", "abc"}, kExitBadArguments, "--seconds"},
+        {{"--headless", "--screen", "12by7"}, kExitBadArguments, "--screen"},
+        {{"--headless", "--bogus"}, kExitBadArguments, "unknown argument"},
+        {{"--headless", "--seconds", "1", "--frames", "2"}, kExitBadArguments, "not both"},
+        {{"--headless", "--frames", "1", "--data-dir", data, "--input",
+          (dir_ / "bad-input.jsonl").string()},
+         kExitBadArguments,
+         "type must be down, move or up"},
+        {{"--headless", "--frames", "1", "--data-dir", data, "--content",
+          (dir_ / "missing").string()},
+         kExitBadContent,
+         "content folder not found"},
+        {{"--headless", "--frames", "1", "--data-dir", data, "--scene", "NoSuchScene"},
+         kExitBadContent,
+         "NoSuchScene"},
+        {{"--headless", "--frames", "1", "--data-dir", data, "--content",
+          (dir_ / "broken").string()},
+         kExitBadContent,
+         "NoSuchComponent"},
+    };
+    for (const Case& c : cases) {
+        const Run r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace
