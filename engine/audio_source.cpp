@@ -22,18 +22,49 @@ void AudioSource::onDisable() {
     stop();
 }
 
+void AudioSource::onDestroy() {
+    silence();
+}
+
 double AudioSource::now() const {
     return engine().time().time;
+}
+
+bool AudioSource::isMusic() const {
+    return gameObject().compareTag("LevelMusic");
+}
+
+float AudioSource::effectiveVolume(float scale) const {
+    return mute ? 0.f : volume * scale;
+}
+
+void AudioSource::silence() {
+    auto& backend = audio::backendFor(engine());
+    if (voice_.valid()) backend.stop(voice_);
+    voice_ = {};
+    if (musicStarted_) backend.stopMusic();
+    musicStarted_ = false;
 }
 
 void AudioSource::play() {
     ++playCount_;
     playing_ = clip;
     startedAt_ = now();
+    // A source plays one clip at a time: a new play() replaces the sound of the last one.
+    silence();
+    if (clip == nullptr) return;
+    auto& backend = audio::backendFor(engine());
+    if (isMusic()) {
+        backend.playMusic(*clip, loop, effectiveVolume());
+        musicStarted_ = true;
+    } else {
+        voice_ = backend.play(*clip, loop, effectiveVolume());
+    }
 }
 
 void AudioSource::stop() {
     playing_ = nullptr;
+    silence();
 }
 
 bool AudioSource::isPlaying() const {
@@ -41,10 +72,16 @@ bool AudioSource::isPlaying() const {
     return loop || now() < startedAt_ + playing_->length;
 }
 
-void AudioSource::playOneShot(const AudioClip* oneShot, float) {
+void AudioSource::playOneShot(const AudioClip* oneShot, float volumeScale) {
     if (oneShot == nullptr) return;
     lastOneShot_ = oneShot;
     ++oneShotCount_;
+    // Over whatever plays, on a channel of its own that nothing stops early.
+    audio::backendFor(engine()).play(*oneShot, false, effectiveVolume(volumeScale));
+}
+
+float AudioSource::clipLength() const {
+    return clip != nullptr ? clip->length : 0.f;
 }
 
 float AudioSource::time() const {

@@ -1,6 +1,10 @@
 #pragma once
-// Plays an audio clip. The headless engine plays nothing: a source counts as playing for the
-// clip's length of game time after play() (for ever when looping); a front-end makes the sound.
+// Plays an audio clip. Whether a source is playing is decided by game time alone: it counts as
+// playing for the clip's length after play() (for ever when looping), with or without a sound
+// device. The engine's audio back-end (engine/audio/audio_backend.h) makes it audible; headless
+// that is the null back-end. The source on the object tagged "LevelMusic" (the persistent music
+// object) plays through the back-end's music stream; every other play gets a mixer channel.
+#include "engine/audio/audio_backend.h"
 #include "engine/component.h"
 
 namespace engine {
@@ -23,6 +27,7 @@ class AudioSource : public Component {
 
     void onEnable() override;
     void onDisable() override;
+    void onDestroy() override;
 
     void play();
     void stop();
@@ -32,12 +37,20 @@ class AudioSource : public Component {
 
     // Seconds of game time since the last play(), 0 when stopped.
     float time() const;
+    // Length of `clip` in seconds; 0 without one.
+    float clipLength() const;
     int playCount() const { return playCount_; }
     const AudioClip* lastOneShot() const { return lastOneShot_; }
     int oneShotCount() const { return oneShotCount_; }
 
   private:
     double now() const;
+    bool isMusic() const;
+    float effectiveVolume(float scale = 1.f) const;
+    void silence();
+
+    audio::Voice voice_;
+    bool musicStarted_ = false;
     const AudioClip* playing_ = nullptr;
     double startedAt_ = 0.0;
     int playCount_ = 0;

@@ -7,6 +7,7 @@
 #include "engine/line_renderer.h"
 #include "engine/physics/register_physics.h"
 #include "engine/sprite_renderer.h"
+#include "engine/video/video_player.h"
 
 namespace engine::content {
 
@@ -22,6 +23,7 @@ void registerEngineComponents(ComponentRegistry& registry) {
     registry.add<Animator>("Animator");
     registry.add<SpriteRenderer>("SpriteRenderer");
     registry.add<LineRenderer>("LineRenderer");
+    registry.add<VideoPlayer>("VideoPlayer");
 
     registerPhysicsComponents(registry);
 }

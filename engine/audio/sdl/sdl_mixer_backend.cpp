@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/asset_files.h"
 #include "engine/assets.h"
@@ -14,6 +16,14 @@ namespace engine::audio {
 namespace {
 
 constexpr int kMaxChannels = 256;
+
+// Why a clip file could not be loaded, in words a person can act on.
+std::string loadError(const AudioClip& clip, const std::string& file) {
+    if (clip.file.empty()) return "the clip names no file";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return "no such file";
+    return Mix_GetError();
+}
 
 }  // namespace
 
@@ -56,7 +66,7 @@ Mix_Chunk* SdlMixerBackend::chunkFor(const AudioClip& clip) {
     Mix_Chunk* chunk = clip.file.empty() ? nullptr : Mix_LoadWAV(file.c_str());
     if (chunk == nullptr) {
         Log::warning("Sound clip \"" + clip.name + "\" could not be loaded from " + file + ": " +
-                     (clip.file.empty() ? "no file" : Mix_GetError()));
+                     loadError(clip, file));
     }
     chunks_[file] = chunk;  // a failure is remembered too: one log line per file
     return chunk;
@@ -68,7 +78,7 @@ Mix_Music* SdlMixerBackend::musicFor(const AudioClip& clip) {
     Mix_Music* music = clip.file.empty() ? nullptr : Mix_LoadMUS(file.c_str());
     if (music == nullptr) {
         Log::warning("Music clip \"" + clip.name + "\" could not be loaded from " + file + ": " +
-                     (clip.file.empty() ? "no file" : Mix_GetError()));
+                     loadError(clip, file));
     }
     musics_[file] = music;
     return music;

@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets.h"
+#include "engine/audio/audio_backend.h"
+#include "engine/audio/sdl/sdl_mixer_backend.h"
+#include "engine/audio_source.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+
+namespace fs = std::filesystem;
+using engine::AudioClip;
+using engine::Engine;
+using engine::LogCapture;
+using engine::audio::AudioBackend;
+using engine::audio::BackendInstallation;
+using engine::audio::NullAudioBackend;
+using engine::audio::SdlAudioOptions;
+using engine::audio::SdlMixerBackend;
+using engine::audio::Voice;
+
+namespace {
+
+// A quiet 16-bit mono WAV of `seconds`.
+void writeWav(const fs::path& file, double seconds) {
+    const auto samples = static_cast<std::uint32_t>(seconds * 22050);
+    std::ofstream out(file, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + samples * 2);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(22050);
+    u32(44100);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(samples * 2);
+    for (std::uint32_t i = 0; i < samples; ++i) u16(static_cast<std::uint16_t>((i % 50) * 20));
+}
+
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        ::setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (old_.empty()) {
+            ::unsetenv(name_);
+        } else {
+            ::setenv(name_, old_.c_str(), 1);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    const char* name_;
+    std::string old_;
+};
+
+class SdlAudioTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tk-audio-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        writeWav(dir_ / "beep.wav", 0.3);
+        beep_ = {"beep", (dir_ / "beep.wav").string(), 0.3f};
+        missing_ = {"gone", (dir_ / "gone.wav").string(), 1.f};
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // The sound device of the tests: SDL's silent "dummy" driver.
+    ScopedEnv driver_{"SDL_AUDIODRIVER", "dummy"};
+    fs::path dir_;
+    Engine engine_;
+    AudioClip beep_;
+    AudioClip missing_;
+};
+
+TEST_F(SdlAudioTest, PlaysStopsAndIgnoresStaleVoices) {
+    SdlMixerBackend backend(engine_, {});
+    ASSERT_TRUE(backend.deviceOpen());
+    const Voice a = backend.play(beep_, true, 1.f);
+    ASSERT_TRUE(a.valid());
+    EXPECT_TRUE(backend.isSounding(a));
+    const Voice b = backend.play(beep_, true, 0.5f);
+    ASSERT_TRUE(b.valid());
+    EXPECT_NE(a.channel, b.channel) << "each sound gets a channel of its own";
+    backend.stop(a);
+    EXPECT_FALSE(backend.isSounding(a));
+    EXPECT_TRUE(backend.isSounding(b));
+
+    // A new sound on a's old channel is not stopped through a's handle.
+    const Voice c = backend.play(beep_, true, 1.f);
+    ASSERT_TRUE(c.valid());
+    backend.stop(a);
+    EXPECT_TRUE(backend.isSounding(c));
+    EXPECT_EQ(backend.loadedFileCount(), 1u) << "a clip file is read once";
+}
+
+TEST_F(SdlAudioTest, RunsOutOfChannelsOnlyPastTheLimit) {
+    SdlMixerBackend backend(engine_, SdlAudioOptions{.channels = 2});
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_TRUE(backend.play(beep_, true, 1.f).valid()) << i;
+    }
+}
+
+TEST_F(SdlAudioTest, AnUnreadableClipIsSilentWithOneLogLine) {
+    SdlMixerBackend backend(engine_, {});
+    LogCapture log;
+    EXPECT_FALSE(backend.play(missing_, false, 1.f).valid());
+    EXPECT_FALSE(backend.play(missing_, false, 1.f).valid());
+    backend.playMusic(missing_, true, 1.f);
+    EXPECT_FALSE(backend.isMusicPlaying());
+    EXPECT_EQ(log.count("\"gone\" could not be loaded"), 2) << "one line for the sound, one for "
+                                                               "the music stream";
+}
+
+TEST_F(SdlAudioTest, MusicPlaysUntilReplacedOrStopped) {
+    SdlMixerBackend backend(engine_, {});
+    writeWav(dir_ / "tune.wav", 0.5);
+    const AudioClip tune{"tune", (dir_ / "tune.wav").string(), 0.5f};
+    backend.playMusic(beep_, true, 1.f);
+    EXPECT_TRUE(backend.isMusicPlaying());
+    backend.playMusic(tune, true, 0.8f);
+    EXPECT_TRUE(backend.isMusicPlaying());
+    backend.stopMusic();
+    EXPECT_FALSE(backend.isMusicPlaying());
+}
+
+TEST_F(SdlAudioTest, MuteComesFromOptionsOrTheEnvironment) {
+    const struct {
+        bool option;
+        const char* env;
+        bool muted;
+    } cases[] = {
+        {false, "", false},
+        {true, "", true},
+        {false, "1", true},
+        {false, "0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.env) + (c.option ? " option" : ""));
+        ScopedEnv mute("TK_MUTE", c.env);
+        SdlMixerBackend backend(engine_, SdlAudioOptions{.muted = c.option});
+        EXPECT_EQ(backend.muted(), c.muted);
+        // Muted sounds still run, so the game behaves the same.
+        const Voice v = backend.play(beep_, true, 1.f);
+        EXPECT_TRUE(backend.isSounding(v));
+        backend.setMuted(!c.muted);
+        EXPECT_EQ(backend.muted(), !c.muted);
+    }
+}
+
+TEST_F(SdlAudioTest, WithoutADeviceTheGameIsSilentWithOneLogLine) {
+    ScopedEnv none("SDL_AUDIODRIVER", "no-such-driver");
+    LogCapture log;
+    SdlMixerBackend backend(engine_, {});
+    EXPECT_FALSE(backend.deviceOpen());
+    EXPECT_FALSE(backend.play(beep_, false, 1.f).valid());
+    backend.playMusic(beep_, true, 1.f);
+    EXPECT_EQ(log.count("Sound is off"), 1);
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST(AudioBackendInstallation, AnEngineUsesItsInstalledBackendUntilTheInstallationGoes) {
+    Engine a;
+    Engine b;
+    AudioBackend& none = engine::audio::backendFor(a);
+    EXPECT_NE(dynamic_cast<NullAudioBackend*>(&none), nullptr);
+    {
+        BackendInstallation install(a, std::make_unique<NullAudioBackend>());
+        EXPECT_EQ(&engine::audio::backendFor(a), install.backend());
+        EXPECT_EQ(&engine::audio::backendFor(b), &none) << "other engines keep theirs";
+        BackendInstallation moved = std::move(install);
+        EXPECT_EQ(&engine::audio::backendFor(a), moved.backend());
+    }
+    EXPECT_EQ(&engine::audio::backendFor(a), &none);
+}
+
+// Records what sources ask of the back-end.
+class RecordingBackend : public AudioBackend {
+  public:
+    struct Call {
+        std::string what;
+        std::string clip;
+        bool loop = false;
+        float volume = 0.f;
+        int channel = -1;
+    };
+    std::vector<Call> calls;
+
+    Voice play(const AudioClip& clip, bool loop, float volume) override {
+        const Voice v{next_++, 1};
+        calls.push_back({"play", clip.name, loop, volume, v.channel});
+        return v;
+    }
+    void stop(Voice v) override { calls.push_back({"stop", "", false, 0.f, v.channel}); }
+    void setVolume(Voice, float) override {}
+    bool isSounding(Voice) const override { return false; }
+    void playMusic(const AudioClip& clip, bool loop, float volume) override {
+        calls.push_back({"music", clip.name, loop, volume, -1});
+    }
+    void stopMusic() override { calls.push_back({"stopMusic", "", false, 0.f, -1}); }
+    void setMusicVolume(float) override {}
+    void setMuted(bool) override {}
+    bool muted() const override { return false; }
+
+    std::string summary() const {
+        std::string out;
+        for (const auto& c : calls) {
+            out += c.what + (c.clip.empty() ? "" : " " + c.clip) +
+                   (c.channel >= 0 ? " #" + std::to_string(c.channel) : "") + ";";
+        }
+        return out;
+    }
+
+  private:
+    int next_ = 0;
+};
+
+class AudioSourceTest : public ::testing::Test {
+  protected:
+    AudioSourceTest() {
+        auto backend = std::make_unique<RecordingBackend>();
+        backend_ = backend.get();
+        install_ = BackendInstallation(engine_, std::move(backend));
+    }
+
+    engine::AudioSource& source(const std::string& name, const std::string& tag = "Untagged") {
+        auto& o = engine_.createObject(name);
+        o.setTag(tag);
+        auto& s = o.addComponent<engine::AudioSource>();
+        s.playOnAwake = false;
+        return s;
+    }
+
+    Engine engine_;
+    RecordingBackend* backend_ = nullptr;
+    BackendInstallation install_;
+    AudioClip toot_{"toot", "audio/toot.wav", 1.25f};
+    AudioClip pop_{"pop", "audio/pop.wav", 0.2f};
+};
+
+TEST_F(AudioSourceTest, PlayAndStopReachTheBackendOneSoundPerSource) {
+    auto& s = source("train");
+    s.clip = &toot_;
+    s.volume = 0.5f;
+    s.play();
+    s.play();  // replaces its own sound
+    s.stop();
+    EXPECT_EQ(backend_->summary(), "play toot #0;stop #0;play toot #1;stop #1;");
+    EXPECT_FLOAT_EQ(backend_->calls[0].volume, 0.5f);
+    EXPECT_FALSE(backend_->calls[0].loop);
+    EXPECT_FLOAT_EQ(s.clipLength(), 1.25f);
+}
+
+TEST_F(AudioSourceTest, OneShotsPlayOverTheClipWithoutTouchingIt) {
+    auto& s = source("flake");
+    s.clip = &toot_;
+    s.loop = true;
+    s.play();
+    s.playOneShot(&pop_, 0.5f);
+    EXPECT_EQ(backend_->summary(), "play toot #0;play pop #1;");
+    EXPECT_TRUE(backend_->calls[0].loop);
+    EXPECT_FALSE(backend_->calls[1].loop);
+    EXPECT_FLOAT_EQ(backend_->calls[1].volume, 0.5f);
+    EXPECT_TRUE(s.isPlaying());
+    EXPECT_EQ(s.clip, &toot_);
+}
+
+TEST_F(AudioSourceTest, TheMusicObjectPlaysThroughTheMusicStream) {
+    auto& music = source("music", "LevelMusic");
+    music.clip = &toot_;
+    music.loop = true;
+    music.play();
+    music.clip = &pop_;  // a ride switches the clip and plays again
+    music.play();
+    music.stop();
+    EXPECT_EQ(backend_->summary(), "music toot;stopMusic;music pop;stopMusic;");
+    EXPECT_TRUE(backend_->calls[0].loop);
+}
+
+TEST_F(AudioSourceTest, MutedSourcesPlayAtZeroVolumeAndStillCountAsPlaying) {
+    auto& s = source("quiet");
+    s.clip = &toot_;
+    s.mute = true;
+    s.play();
+    ASSERT_EQ(backend_->calls.size(), 1u);
+    EXPECT_FLOAT_EQ(backend_->calls[0].volume, 0.f);
+    EXPECT_TRUE(s.isPlaying());
+}
+
+TEST_F(AudioSourceTest, DisablingOrDestroyingASourceSilencesIt) {
+    auto& a = source("a");
+    a.clip = &toot_;
+    a.play();
+    a.setEnabled(false);
+    auto& b = source("b");
+    b.clip = &pop_;
+    b.play();
+    engine_.destroy(b.gameObject());
+    engine_.step();
+    EXPECT_EQ(backend_->summary(), "play toot #0;stop #0;play pop #1;stop #1;");
+}
+
+}  // namespace
