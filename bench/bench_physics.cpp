@@ -136,6 +136,7 @@ BENCHMARK(BM_Layer)->Unit(benchmark::kMicrosecond);
 // Both worlds in turns, timed apart, so that both see the same machine state.
 void BM_LayerOverBare(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
+    g_contacts = 0;
     auto bare = std::make_unique<BareWorld>();
     auto layer = std::make_unique<LayerWorld>();
     Clock::duration bareTime{};

@@ -79,19 +79,39 @@ void Collider2D::build() {
         body = ownBody_;
     }
 
-    // Placement in the body's space, from this object's transform.
-    const Vec3 centre = t.transformPoint(Vec3(offset.x, offset.y, 0.f));
-    Placement placement;
-    const b2Vec2 local = body->GetLocalPoint(b2Vec2(centre.x, centre.y));
-    placement.center = {local.x, local.y};
-    placement.angle = nearestAngle(t.angleZ() * kDegToRad - body->GetAngle(), 0.f);
-    placement.scale = absScale(t);
+    const Placement placement = placementOn(*body);
     fixture_ = createFixture(*body, placement);
 
     applied_ = {offset,   shapeParameters(), placement.scale, isTrigger,
                 friction, bounciness,        density};
     syncedVersion_ = placementVersion();
     if (attached_ != nullptr) attached_->applyMass();
+}
+
+// Where the shape sits in the body's space, from this object's transform.
+Collider2D::Placement Collider2D::placementOn(const b2Body& body) const {
+    const Transform& t = transform();
+    const Vec3 centre = t.transformPoint(Vec3(offset.x, offset.y, 0.f));
+    const b2Vec2 local = body.GetLocalPoint(b2Vec2(centre.x, centre.y));
+    Placement placement;
+    placement.center = {local.x, local.y};
+    placement.angle = nearestAngle(t.angleZ() * kDegToRad - body.GetAngle(), 0.f);
+    placement.scale = absScale(t);
+    return placement;
+}
+
+void Collider2D::reshapeInPlace() {
+    b2Body* body = fixture_->GetBody();
+    const Placement placement = placementOn(*body);
+    reshape(*fixture_->GetShape(), placement);
+    applied_.offset = offset;
+    applied_.shape = shapeParameters();
+    applied_.scale = placement.scale;
+    syncedVersion_ = placementVersion();
+    if (attached_ != nullptr) attached_->applyMass();
+    // Re-fits the broad-phase box now: a static body is never synchronised by the step.
+    body->SetTransform(body->GetPosition(), body->GetAngle());
+    body->SetAwake(true);
 }
 
 b2Fixture* Collider2D::addFixture(b2Body& body, const b2Shape& shape) {
@@ -143,8 +163,8 @@ void Collider2D::syncBeforeStep() {
         return;
     }
     const Transform& t = transform();
-    bool reshape = absScale(t) != applied_.scale || offset != applied_.offset ||
-                   shapeParameters() != applied_.shape;
+    bool resize = absScale(t) != applied_.scale || offset != applied_.offset ||
+                  shapeParameters() != applied_.shape;
     if (ownBody_ != nullptr ||
         (attached_ != nullptr && &attached_->gameObject() != &gameObject())) {
         const std::uint32_t version = placementVersion();
@@ -158,17 +178,23 @@ void Collider2D::syncBeforeStep() {
                 }
                 syncedVersion_ = version;
             } else {
-                reshape = true;  // moved on its body
+                resize = true;  // moved on its body
             }
         }
     }
-    if (reshape) {
-        rebuild();
-        return;
-    }
+    if (resize) reshapeInPlace();
     if (isTrigger != applied_.isTrigger) fixture_->SetSensor(isTrigger);
-    if (friction != applied_.friction) fixture_->SetFriction(std::max(friction, 0.f));
-    if (bounciness != applied_.bounciness) fixture_->SetRestitution(std::max(bounciness, 0.f));
+    if (friction != applied_.friction || bounciness != applied_.bounciness) {
+        fixture_->SetFriction(std::max(friction, 0.f));
+        fixture_->SetRestitution(std::max(bounciness, 0.f));
+        // Touching contacts mixed the old values when they began.
+        for (b2ContactEdge* e = fixture_->GetBody()->GetContactList(); e != nullptr; e = e->next) {
+            b2Contact* c = e->contact;
+            if (c->GetFixtureA() != fixture_ && c->GetFixtureB() != fixture_) continue;
+            c->ResetFriction();
+            c->ResetRestitution();
+        }
+    }
     if (density != applied_.density) {
         fixture_->SetDensity(std::max(density, 0.f));
         if (attached_ != nullptr) attached_->applyMass();
@@ -182,19 +208,28 @@ void Collider2D::syncBeforeStep() {
 // --- Shapes --------------------------------------------------------------------------------
 
 b2Fixture* BoxCollider2D::createFixture(b2Body& body, const Placement& placement) {
+    b2PolygonShape shape;
+    reshape(shape, placement);
+    return addFixture(body, shape);
+}
+
+void BoxCollider2D::reshape(b2Shape& shape, const Placement& placement) const {
     const float hx = std::max(std::abs(size.x) * placement.scale.x * 0.5f, kMinExtent);
     const float hy = std::max(std::abs(size.y) * placement.scale.y * 0.5f, kMinExtent);
-    b2PolygonShape shape;
-    shape.SetAsBox(hx, hy, toB2(placement.center), placement.angle);
-    return addFixture(body, shape);
+    static_cast<b2PolygonShape&>(shape).SetAsBox(hx, hy, toB2(placement.center), placement.angle);
 }
 
 b2Fixture* CircleCollider2D::createFixture(b2Body& body, const Placement& placement) {
     b2CircleShape shape;
-    shape.m_p = toB2(placement.center);
-    shape.m_radius =
-        std::max(std::abs(radius) * std::max(placement.scale.x, placement.scale.y), kMinExtent);
+    reshape(shape, placement);
     return addFixture(body, shape);
+}
+
+void CircleCollider2D::reshape(b2Shape& shape, const Placement& placement) const {
+    auto& circle = static_cast<b2CircleShape&>(shape);
+    circle.m_p = toB2(placement.center);
+    circle.m_radius =
+        std::max(std::abs(radius) * std::max(placement.scale.x, placement.scale.y), kMinExtent);
 }
 
 }  // namespace engine

@@ -50,6 +50,9 @@ class Collider2D : public Component {
     };
     // Adds this collider's fixture to `body` through addFixture().
     virtual b2Fixture* createFixture(b2Body& body, const Placement& placement) = 0;
+    // Sets the geometry of this collider's kind of shape; also used to resize a live fixture
+    // in place, so that touching contacts carry on instead of beginning again.
+    virtual void reshape(b2Shape& shape, const Placement& placement) const = 0;
     // The shape's own authored numbers (size, radius), to notice changes.
     virtual Vec2 shapeParameters() const = 0;
     b2Fixture* addFixture(b2Body& body, const b2Shape& shape);
@@ -70,6 +73,8 @@ class Collider2D : public Component {
     };
 
     void build();
+    Placement placementOn(const b2Body& body) const;
+    void reshapeInPlace();
     void destroyFixture();
     void forgetFixture();  // the fixture went with its body
     void syncBeforeStep();
@@ -93,6 +98,7 @@ class BoxCollider2D : public Collider2D {
 
   protected:
     b2Fixture* createFixture(b2Body& body, const Placement& placement) override;
+    void reshape(b2Shape& shape, const Placement& placement) const override;
     Vec2 shapeParameters() const override { return size; }
 };
 
@@ -104,6 +110,7 @@ class CircleCollider2D : public Collider2D {
 
   protected:
     b2Fixture* createFixture(b2Body& body, const Placement& placement) override;
+    void reshape(b2Shape& shape, const Placement& placement) const override;
     Vec2 shapeParameters() const override { return {radius, 0.f}; }
 };
 

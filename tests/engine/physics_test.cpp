@@ -301,6 +301,20 @@ TEST_F(PhysicsTest, ContactOnAChildColliderAlsoReachesTheBodysObject) {
     EXPECT_EQ(onCart.details[0].collider, wheel->getComponent<engine::Collider2D>());
 }
 
+TEST_F(PhysicsTest, ResizingARestingColliderKeepsItsContact) {
+    ground();
+    GameObject& crate = box("crate", {0.f, 0.5f});
+    auto& onCrate = crate.addComponent<ContactLog>();
+    run(50);
+    ASSERT_EQ(onCrate.collisions.size(), 1u);
+    crate.transform().setLocalScale({3.f, 1.f, 1.f});
+    crate.getComponent<BoxCollider2D>()->offset = {0.1f, 0.f};
+    run(25);
+    EXPECT_EQ(onCrate.collisions.size(), 1u);         // the same contact, not a new one
+    const Vec2 edge = pos2(crate) + Vec2(1.5f, 0.f);  // inside only at the new width
+    EXPECT_EQ(e.physics().overlapPoint(edge).size(), 1u);
+}
+
 TEST_F(PhysicsTest, TriggerEntryReachesBothObjects) {
     GameObject& gate = box("gate", {0.f, 2.f}, {4.f, 1.f}, false, true);
     GameObject& ball = box("ball", {0.f, 5.f});
