@@ -5,7 +5,8 @@
 //
 // Callbacks go to every active component of the collider's object and, when the collider hangs
 // on a rigid body of an ancestor, of the body's object as well. A callback may destroy objects;
-// later deliveries to them are dropped.
+// later deliveries to them are dropped. Collision2D::point is the first manifold point and
+// relativeVelocity this side's velocity minus the other's at that point.
 #include <cstddef>
 #include <memory>
 #include <vector>
