@@ -19,6 +19,7 @@
 #include "runner/input_script.h"
 #include "runner/screenshot.h"
 #include "runner/trace.h"
+#include "runner/window_runner.h"
 
 #ifndef TK_SOURCE_CONTENT_DIR
 #define TK_SOURCE_CONTENT_DIR ""
@@ -217,9 +218,6 @@ int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return kExitBadArguments;
     }
     RunOptions options = *parsed.options;
-    if (!options.headless) {
-        err << "tiddlekin-train: this build has no window yet; running headless\n";
-        options.headless = true;
-    }
+    if (!options.headless) return runWindowed(options, out, err);
     return runHeadless(options, out, err);
 }

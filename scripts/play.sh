@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Runs the game. Until the window mode exists, this is the headless ride:
-# the binary drives the scene for a fixed time and prints its summary.
+# Runs the game in a window (1280x720, resizable; pass --fullscreen for the whole screen).
+# On a machine without a display the binary says so in one line, plays a short autoplay ride
+# headless, prints what happened and names the folder it wrote screenshots to.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 BIN=build/release/tiddlekin-train
 
-# A later change adds a window mode here (e.g. when a display is available).
-exec "$BIN" --headless --scene TrainS2 --seconds 600 --seed 1 "$@"
+exec "$BIN" --seed 1 "$@"

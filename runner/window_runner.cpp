@@ -1,0 +1,179 @@
+#include "runner/window_runner.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ostream>
+#include <string>
+#include <system_error>
+
+#include "app/game_components.h"
+#include "engine/content/library.h"
+#include "engine/content/registry.h"
+#include "engine/engine.h"
+#include "engine/render/scene_renderer.h"
+#include "engine/scene_manager.h"
+#include "framework/norrik_plugin_config.h"
+#include "frontend/content_files.h"
+#include "frontend/pointer_mapper.h"
+#include "frontend/sdl_backend.h"
+#include "frontend/sdl_libraries.h"
+#include "frontend/sdl_window.h"
+#include "runner/headless_runner.h"
+
+namespace {
+
+constexpr int kDefaultWidth = 1280;
+constexpr int kDefaultHeight = 720;
+constexpr double kTargetFrame = 1.0 / 60.0;
+constexpr double kLongestFrame = 0.1;  // after a stall the game slows rather than jumps
+constexpr double kFallbackSeconds = 30.0;
+constexpr double kFallbackShots[] = {1.0, 8.0, 16.0, 24.0};
+
+// Shuts SDL down when the window mode ends (which also releases its desktop-bus connection).
+struct SdlShutdown {
+    ~SdlShutdown() {
+        if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_Quit();
+    }
+};
+
+}  // namespace
+
+std::filesystem::path defaultScreenshotDir() {
+    std::error_code ec;
+    const auto cwd = std::filesystem::current_path(ec);
+    if (!ec && std::filesystem::is_directory(cwd / "build", ec)) return cwd / "build/screenshots";
+    return std::filesystem::temp_directory_path(ec) / "tiddlekin-train-screenshots";
+}
+
+int runWithoutDisplay(const RunOptions& options, const std::filesystem::path& screenshotDir,
+                      std::ostream& out, std::ostream& err) {
+    RunOptions ride = options;
+    ride.headless = true;
+    ride.autoplay = true;
+    if (ride.scene.empty()) ride.scene = "TrainS2";
+    if (!ride.seconds && !ride.frames) ride.seconds = kFallbackSeconds;
+    const double length = ride.seconds ? *ride.seconds : *ride.frames * (1.0 / 60.0);
+    if (ride.screenshots.empty()) {
+        for (double at : kFallbackShots) {
+            if (at > length) break;
+            const std::string name =
+                ride.scene + "-" + std::to_string(static_cast<int>(at)) + "s.png";
+            ride.screenshots.push_back({screenshotDir / name, at});
+        }
+    }
+    const int code = runHeadless(ride, out, err);
+    if (code == kExitOk && !ride.screenshots.empty()) {
+        std::error_code ec;
+        const auto shown =
+            std::filesystem::absolute(ride.screenshots.front().file.parent_path(), ec);
+        out << "screenshots written to " << (ec ? screenshotDir : shown).string() << "\n";
+    }
+    return code;
+}
+
+int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err) {
+    SdlShutdown shutdown;
+    std::string why;
+    if (!frontend::displayAvailable(why)) {
+        out << "tiddlekin-train: no display (" << why
+            << "); playing a short autoplay ride headless instead\n";
+        return runWithoutDisplay(options, defaultScreenshotDir(), out, err);
+    }
+
+    registerGameComponents(engine::content::ComponentRegistry::global());
+    const std::filesystem::path contentDir =
+        options.contentDir.empty() ? defaultContentDir() : options.contentDir;
+    std::error_code ec;
+    if (contentDir.empty() || !std::filesystem::is_directory(contentDir, ec)) {
+        err << "tiddlekin-train: content folder not found: '" << contentDir.string() << "'\n";
+        return kExitBadContent;
+    }
+
+    frontend::SdlLibraries libraries;
+    frontend::WindowOptions wo;
+    if (options.screenSet) {
+        wo.width = options.screenWidth;
+        wo.height = options.screenHeight;
+    } else {
+        wo.width = kDefaultWidth;
+        wo.height = kDefaultHeight;
+    }
+    wo.fullscreen = options.fullscreen;
+    std::string error;
+    auto window = frontend::SdlWindow::open(wo, error);
+    if (window == nullptr) {
+        out << "tiddlekin-train: no window (" << error
+            << "); playing a short autoplay ride headless instead\n";
+        return runWithoutDisplay(options, defaultScreenshotDir(), out, err);
+    }
+    int outW = 0, outH = 0, winW = 0, winH = 0;
+    window->outputSize(outW, outH);
+    window->windowSize(winW, winH);
+
+    engine::EngineConfig config;
+    config.seed = options.seed;
+    config.screenWidth = outW;
+    config.screenHeight = outH;
+    config.developmentBuild = options.developmentBuild;
+    config.contentDir = contentDir;
+    config.dataDir = options.dataDir;
+    engine::Engine e(config);
+    NorrikPlugin::NorrikPluginConfig::load(e.persistentDataPath());
+    engine::content::ContentLibrary& content = *e.content();
+    if (!content.ok()) {
+        err << "tiddlekin-train: bad content: " << content.error() << "\n";
+        return kExitBadContent;
+    }
+    std::string scene = options.scene;
+    if (scene.empty() && !content.buildList().empty()) scene = content.buildList().front();
+    if (scene.empty() || !e.scenes().loadSceneNow(scene)) {
+        err << "tiddlekin-train: cannot load scene '" << scene << "'\n";
+        return kExitBadContent;
+    }
+
+    frontend::SdlBackend backend(window->renderer(), frontend::contentFileResolver(e));
+    engine::SceneRenderer renderer(e, backend);
+    renderer.attach();
+    frontend::PointerMapper pointers;
+    pointers.setSizes(winW, winH, outW, outH);
+
+    const double limit = options.seconds  ? *options.seconds
+                         : options.frames ? *options.frames * kTargetFrame
+                                          : -1.0;
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    bool running = true;
+    while (running) {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev) != 0) {
+            if (ev.type == SDL_QUIT) running = false;
+            if (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_ESCAPE) running = false;
+            if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                window->outputSize(outW, outH);
+                window->windowSize(winW, winH);
+                e.setScreenSize(outW, outH);
+                pointers.setSizes(winW, winH, outW, outH);
+            }
+            if (auto input = pointers.map(ev)) e.input().queue(*input);
+        }
+        const auto now = Clock::now();
+        const double elapsed = std::chrono::duration<double>(now - last).count();
+        last = now;
+        e.step(static_cast<float>(std::clamp(elapsed, 0.001, kLongestFrame)));
+        if (limit > 0.0 && e.time().time >= limit) running = false;
+        if (!window->vsync()) {
+            // No display sync: sleep off the rest of the frame.
+            const double spent = std::chrono::duration<double>(Clock::now() - now).count();
+            if (spent < kTargetFrame)
+                SDL_Delay(static_cast<Uint32>((kTargetFrame - spent) * 1000.0));
+        }
+    }
+    renderer.detach();
+    if (!options.quiet) {
+        out << "Tiddlekin Train: played " << e.time().time << " s, " << e.time().frameCount
+            << " frames\n";
+    }
+    return kExitOk;
+}
