@@ -5,6 +5,7 @@
 // overrides (the engine detects at compile time which per-frame callbacks a type overrides,
 // so components without them cost nothing per frame).
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -73,6 +74,11 @@ class Component {
     virtual void fixedUpdate() {}  // every physics step
     virtual void lateUpdate() {}   // every frame, after all update() calls
     virtual void onDestroy() {}
+
+    // Content check, called by the content validator on a detached copy once its authored
+    // fields are read: a non-empty text is the error that rejects the file (for example a
+    // needed template that is missing). Object references are not resolved there.
+    virtual std::string validateContent() const { return {}; }
 
     // 2D physics.
     virtual void onCollisionEnter2D(const Collision2D&) {}

@@ -126,6 +126,20 @@ bool Validator::run(std::string& error) {
     for (const auto& entry : entries_) {
         if (entry->isTemplateRoot) entry->owner->rootComponents_ = std::move(entry->detached);
     }
+    // The components' own checks, once every template of this file has its root components,
+    // so that a check can look into the templates its fields name.
+    for (const auto& entry : entries_) {
+        const auto& detached =
+            entry->isTemplateRoot ? entry->owner->rootComponents_ : entry->detached;
+        const auto& components = entry->data->components;
+        for (std::size_t k = 0; k < detached.size() && k < components.size(); ++k) {
+            const std::string problem = detached[k]->validateContent();
+            if (!problem.empty()) {
+                return failWith(entry->label + " component " + quoted(components[k].type->name) +
+                                ": " + problem);
+            }
+        }
+    }
     return true;
 }
 

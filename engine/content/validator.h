@@ -1,6 +1,7 @@
 #pragma once
 // Checks every field value of a content file by reading it into detached components: value
-// types, object ids (and the components the references need), templates, clips and sprites.
+// types, object ids (and the components the references need), templates, clips and sprites;
+// then each component's own validateContent() check.
 #include <map>
 #include <memory>
 #include <string>
