@@ -1,6 +1,7 @@
 #include "ride/game_manager.h"
 
 #include <string>
+#include <utility>
 
 #include "elements/disappear_on_tap.h"
 #include "engine/content/template.h"
@@ -9,6 +10,7 @@
 #include "engine/physics/collider2d.h"
 #include "framework/analytics/analytics_manager.h"
 #include "framework/plugin_manager.h"
+#include "ride/content_checks.h"
 
 // clang-format off
 const GameManager::Pattern GameManager::kPattern = {{
@@ -26,10 +28,51 @@ void GameManager::reflect(engine::content::Fields<GameManager>& f) {
     f.field("bg_part", &GameManager::bg_part);
     f.field("EndplatForm", &GameManager::EndplatForm);
     f.field("allBg_PartCountLimit", &GameManager::allBg_PartCountLimit);
+    f.field("sky_fall", &GameManager::sky_fall);
+    f.field("bird1", &GameManager::bird1);
+    f.field("bird2", &GameManager::bird2);
+    f.field("treeWithBird", &GameManager::treeWithBird);
+    f.field("balloon", &GameManager::balloon);
+    f.field("upperTurnnel", &GameManager::upperTurnnel);
+    f.field("fruits", &GameManager::fruits);
+    f.field("redFish", &GameManager::redFish);
+    f.field("turtle", &GameManager::turtle);
+    f.field("treasureChest", &GameManager::treasureChest);
+    f.field("rabbit", &GameManager::rabbit);
+}
+
+std::string GameManager::validateContent() const {
+    // The walked row uses templates 0, 9 and 10; 0 also trails the end platform.
+    for (int index : {0, 9, 10}) {
+        const std::string field = "bg_part[" + std::to_string(index) + "]";
+        if (index >= static_cast<int>(bg_part.size())) {
+            return "field \"bg_part\": needs at least 11 entries (the ride uses " + field + ")";
+        }
+        if (std::string error = ride_checks::needSegment(bg_part[index], field); !error.empty()) {
+            return error;
+        }
+    }
+    if (std::string error = ride_checks::needSegment(EndplatForm, "EndplatForm"); !error.empty()) {
+        return error;
+    }
+    if (!fruits.empty()) {
+        if (fruits.size() < 3) {
+            return "field \"fruits\": a fruit row hangs three different fruits, needs at least 3 "
+                   "templates";
+        }
+        for (std::size_t k = 0; k < fruits.size(); ++k) {
+            const std::string field = "fruits[" + std::to_string(k) + "]";
+            if (std::string error = ride_checks::needTemplate(fruits[k], field); !error.empty()) {
+                return error;
+            }
+        }
+    }
+    return {};
 }
 
 void GameManager::awake() {
-    if (engine::Camera* cam = engine().mainCamera()) camera = cam->gameObject().getComponentRef<engine::Camera>();
+    if (engine::Camera* cam = engine().mainCamera())
+        camera = cam->gameObject().getComponentRef<engine::Camera>();
 }
 
 void GameManager::start() {
@@ -59,7 +102,8 @@ void GameManager::resetPatterIndex() {
 }
 
 void GameManager::setBackground() {
-    const int rowLength = (kPatternRows * kPatternColumns) / (colCount > 0 ? colCount : kPatternRows);
+    const int rowLength =
+        (kPatternRows * kPatternColumns) / (colCount > 0 ? colCount : kPatternRows);
     if (i >= rowLength) {
         if (allBg_PartCount > allBg_PartCountLimit) {
             placeEnd();
@@ -120,11 +164,109 @@ void GameManager::placeEnd() {
     analytics->LogEvent(tapOnPipe ? "Pipe Tap Yes" : "Pipe Tap No");
 }
 
-void GameManager::showAllElements(TemplateRef) {
-    // Elements on ground and water segments are placed here (birds, tunnels, fish...).
+void GameManager::showAllElements(TemplateRef segment) {
+    const std::string& name = segment->name();
+    engine::Random& random = engine().random();
+    if (isGroundName(name)) {
+        // Drawn before the sky-fall test, so a sky-fall copy consumes a draw as well.
+        int n = 0;
+        do {
+            n = random.range(10, 14);
+            ranGroundNum = n;
+        } while (n == lastGroundNum);
+        if (allBg_PartCount % 4 == 0) {
+            ranGroundNum = 9;
+            lastGroundNum = 9;
+            createElement(sky_fall, 12.56f, 9.2f);
+            return;
+        }
+        lastGroundNum = n;
+        switch (n) {
+            case 10:
+                createElement(bird1, 18.9f, 2.2f);
+                createElement(upperTurnnel, 3.9f, 6.8f);
+                showFruits();
+                break;
+            case 11:
+                createElement(bird2, 20.8f, 1.7f);
+                createElement(upperTurnnel, 3.9f, 6.8f);
+                showFruits();
+                break;
+            case 12:
+                createElement(treeWithBird, 17.16f, -1.13f);
+                createElement(upperTurnnel, 3.9f, 6.8f);
+                break;
+            default:
+                createElement(balloon, 12.62f, -8.0f);
+                createElement(upperTurnnel, 3.9f, 6.8f);
+                showFruits();
+                break;
+        }
+    } else if (name == "buw2") {
+        // Two values that never repeat: the groups alternate, fish and turtle first.
+        int n = 0;
+        do {
+            n = random.range(0, 2);
+            ranUnderwaterNum = n;
+        } while (n == lastUnderwaterNum);
+        lastUnderwaterNum = n;
+        if (n == 1) {
+            showRedFish();
+            showRedFish2();
+            showTurtle();
+        } else {
+            showTreasureChest();
+            showRabbit();
+        }
+    }
 }
 
-void GameManager::showFruits() {}
+void GameManager::showFruits() {
+    shuffleArray(fruits);  // the field keeps the new order for later rows
+    const int count = engine().random().range(3, 4);
+    if (static_cast<int>(fruits.size()) < count) {
+        engine::Log::error("GameManager: \"fruits\" needs at least 3 templates for a fruit row");
+        return;
+    }
+    for (int k = 0; k < count; ++k) {
+        createElement(fruits[k], 9.5f + 5.f * static_cast<float>(k), 7.71f);
+    }
+}
+
+void GameManager::showRedFish() {
+    createElement(redFish, 16.49f, 1.09f);
+}
+void GameManager::showRedFish2() {
+    createElement(redFish, 25.95f, -5.94f);
+}
+void GameManager::showTurtle() {
+    createElement(turtle, 8.28f, -5.67f);
+}
+void GameManager::showTreasureChest() {
+    createElement(treasureChest, 20.62f, -4.5f);
+}
+void GameManager::showRabbit() {
+    createElement(rabbit, 7.0f, 2.07f);
+}
+
+engine::GameObject* GameManager::createElement(TemplateRef g, float x_, float y_) {
+    if (g == nullptr) {
+        engine::Log::error("GameManager: an element template is not set; nothing placed at x_ " +
+                           std::to_string(x_));
+        return nullptr;
+    }
+    return &place(g, addDis + x_, y_);
+}
+
+std::vector<GameManager::TemplateRef>& GameManager::shuffleArray(std::vector<TemplateRef>& texts) {
+    engine::Random& random = engine().random();
+    const int length = static_cast<int>(texts.size());
+    for (int p = 0; p < length; ++p) {
+        const int j = random.range(p, length);
+        std::swap(texts[p], texts[j]);
+    }
+    return texts;
+}
 
 engine::GameObject& GameManager::place(TemplateRef segment, float x, float y) {
     return engine().instantiate(*segment, {x, y, 0.f});
@@ -134,7 +276,8 @@ float GameManager::width(TemplateRef segment) {
     if (segment == nullptr) return 0.f;
     const auto* box = segment->rootComponent<engine::BoxCollider2D>();
     if (box == nullptr) {
-        engine::Log::error("GameManager: template \"" + segment->name() + "\" has no BoxCollider2D");
+        engine::Log::error("GameManager: template \"" + segment->name() +
+                           "\" has no BoxCollider2D");
         return 0.f;
     }
     return box->size.x;

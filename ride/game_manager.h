@@ -3,6 +3,7 @@
 // fixed pattern, within the live-segment budget, and closes the track with the end platform.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,7 +17,7 @@ class Template;
 }
 
 class GameManager : public engine::Component {
-public:
+  public:
     using TemplateRef = const engine::content::Template*;
 
     // Ride-wide state shared by the builders, the drives, the signals and the elements.
@@ -37,11 +38,27 @@ public:
     TemplateRef EndplatForm = nullptr;
     std::int32_t allBg_PartCountLimit = 1;
 
+    // Editor-set element templates placed on ground and water copies.
+    TemplateRef sky_fall = nullptr;
+    TemplateRef bird1 = nullptr;
+    TemplateRef bird2 = nullptr;
+    TemplateRef treeWithBird = nullptr;
+    TemplateRef balloon = nullptr;
+    TemplateRef upperTurnnel = nullptr;
+    std::vector<TemplateRef> fruits;
+    TemplateRef redFish = nullptr;
+    TemplateRef turtle = nullptr;
+    TemplateRef treasureChest = nullptr;
+    TemplateRef rabbit = nullptr;
+
     static void reflect(engine::content::Fields<GameManager>& f);
 
     void awake() override;
     void start() override;
     void update() override;
+
+    // Templates 0, 9 and 10 and the end platform, each with its length collider; fruits >= 3.
+    std::string validateContent() const override;
 
     void setBackground();
     void resetPatterIndex();
@@ -50,6 +67,15 @@ public:
     // Element placement for a segment copy whose start is the current addDis.
     void showAllElements(TemplateRef segment);
     void showFruits();
+    // Places a copy of g at (addDis + x_, y_); nullptr (and an error line) without a template.
+    engine::GameObject* createElement(TemplateRef g, float x_, float y_);
+    // In-place shuffle: entry i swaps with one drawn from i ... length - 1.
+    std::vector<TemplateRef>& shuffleArray(std::vector<TemplateRef>& texts);
+    void showRedFish();
+    void showRedFish2();
+    void showTurtle();
+    void showTreasureChest();
+    void showRabbit();
 
     // The x size of the template's own box collider: the segment's length.
     static float width(TemplateRef segment);
@@ -60,8 +86,10 @@ public:
     bool endPlatformShown() const { return isEndPlatFormShow; }
     std::int32_t passCount() const { return allBg_PartCount; }
     std::int32_t column() const { return i; }
+    std::int32_t groundChoice() const { return ranGroundNum; }
+    std::int32_t underwaterChoice() const { return ranUnderwaterNum; }
 
-private:
+  private:
     void placeEnd();
     engine::GameObject& place(TemplateRef segment, float x, float y);
 

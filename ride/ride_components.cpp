@@ -2,9 +2,15 @@
 
 #include "engine/content/registry.h"
 #include "ride/back_ground.h"
+#include "ride/game_controller.h"
 #include "ride/game_manager.h"
+#include "ride/gm_elements_generator.h"
+#include "ride/show_bg_elements.h"
 
 void registerRideComponents(engine::content::ComponentRegistry& registry) {
     registry.add<GameManager>("GameManager");
     registry.add<BackGround>("BackGround");
+    registry.add<GameController>("GameController");
+    registry.add<GM_Elements_Generator>("GM_Elements_Generator");
+    registry.add<Show_Bg_Elements>("Show_Bg_Elements");
 }

@@ -1,0 +1,23 @@
+#pragma once
+// Load-time checks shared by the ride level's builders: the error texts name the field and the
+// template, so a ride scene with a missing piece is rejected before the ride starts.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::content {
+class Template;
+}
+
+namespace ride_checks {
+
+using TemplateRef = const engine::content::Template*;
+
+// Empty when `t` is set, else `field "<field>": no template set`.
+std::string needTemplate(TemplateRef t, std::string_view field);
+// Also needs a BoxCollider2D on the template's root: the segment's length.
+std::string needSegment(TemplateRef t, std::string_view field);
+// A non-empty array of segments; each entry as needSegment, named "<field>[k]".
+std::string needSegments(const std::vector<TemplateRef>& list, std::string_view field);
+
+}  // namespace ride_checks

@@ -1,0 +1,113 @@
+#include "tests/game/ride_content_fixture.h"
+
+#include "app/game_components.h"
+#include "engine/content/library.h"
+#include "engine/content/registry.h"
+#include "engine/log.h"
+#include "engine/scene_manager.h"
+#include "ride/game_controller.h"
+#include "ride/game_manager.h"
+#include "ride/gm_elements_generator.h"
+
+namespace tk_test {
+
+RideContentFixture::RideContentFixture() {
+    registerGameComponents(engine::content::ComponentRegistry::global());
+    GameManager::isEnd = false;
+    GameManager::bg_clone_count = 0;
+    GameManager::cloneLimit = 5;
+    GameController::isShowMenu = false;
+    GameController::tapSounds.clear();
+    GM_Elements_Generator::objectCount = 0;
+    GM_Elements_Generator::isNeed = false;
+}
+
+RideContentFixture::~RideContentFixture() {
+    engine_.reset();
+    GameController::tapSounds.clear();
+}
+
+void RideContentFixture::segment(const std::string& name, float length, json components) {
+    json all = json::array();
+    if (length > 0.f) {
+        all.push_back({{"type", "BoxCollider2D"},
+                       {"size", {length, 2}},
+                       {"offset", {length / 2, -1}},
+                       {"isTrigger", true}});
+    }
+    for (auto& c : components) all.push_back(c);
+    dir_.write("content/templates/" + name + ".json",
+               json{{"name", name}, {"components", all}}.dump());
+}
+
+void RideContentFixture::element(const std::string& name) {
+    dir_.write(
+        "content/templates/" + name + ".json",
+        json{{"name", name},
+             {"components", {{{"type", "BoxCollider2D"}, {"size", {1, 1}}, {"isTrigger", true}}}}}
+            .dump());
+}
+
+void RideContentFixture::clip(const std::string& name, float length) {
+    clips_[name] = {{"length", length}};
+}
+
+RideContentFixture::json RideContentFixture::templateRefs(const std::vector<std::string>& names) {
+    json out = json::array();
+    for (const auto& n : names) out.push_back(templateRef(n));
+    return out;
+}
+
+RideContentFixture::json RideContentFixture::cameraAndBody() {
+    return json::array({{{"name", "Main Camera"},
+                         {"tag", "MainCamera"},
+                         {"position", {0, 0, -2}},
+                         {"components", {{{"type", "Camera"}}}}},
+                        {{"name", "body"}, {"tag", "body"}, {"position", {-1000, 0, 0}}}});
+}
+
+bool RideContentFixture::load(const json& objects, std::uint64_t seed) {
+    dir_.write("content/scenes/Ride.json", json{{"objects", objects}}.dump());
+    dir_.write("content/build.json", R"({"scenes": ["Ride"]})");
+    dir_.write("content/assets.json", json{{"clips", clips_}, {"sprites", json::object()}}.dump());
+
+    engine_.reset();
+    placed_.clear();
+    engine::EngineConfig config;
+    config.contentDir = dir_ / "content";
+    config.dataDir = dir_ / "data";
+    config.seed = seed;
+    engine_ = std::make_unique<engine::Engine>(config);
+    EXPECT_TRUE(engine_->content()->ok()) << engine_->content()->error();
+    engine_->events().spawned = [this](const engine::GameObject& o) {
+        const auto p = o.transform().position();
+        placed_.push_back({o.name(), p.x, p.y});
+    };
+    engine::LogCapture log;
+    const bool ok = engine_->scenes().loadSceneNow("Ride");
+    loadError_.clear();
+    for (const auto& line : log.lines()) {
+        if (line.level == engine::LogLevel::Error) loadError_ += line.text + "\n";
+    }
+    return ok;
+}
+
+void RideContentFixture::setCameraX(float x) {
+    engine_->find("Main Camera")->transform().setPosition({x, 0.f, -2.f});
+}
+
+int RideContentFixture::count(const std::string& name) const {
+    int n = 0;
+    for (const auto* o : engine_->objects()) n += (!o->destroyed() && o->name() == name) ? 1 : 0;
+    return n;
+}
+
+std::vector<Placed> RideContentFixture::placedNamed(const std::string& name) const {
+    std::vector<Placed> out;
+    for (const auto& p : placed_) {
+        if (p.name == name) out.push_back(p);
+    }
+    return out;
+}
+
+}  // namespace tk_test
