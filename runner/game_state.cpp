@@ -1,7 +1,10 @@
 #include "runner/game_state.h"
 
 #include "elements/disappear_on_tap.h"
+#include "elements/pipe.h"
+#include "ride/game_controller.h"
 #include "ride/game_manager.h"
+#include "train/train_body.h"
 
 void addGameStatics(nlohmann::ordered_json& state) {
     state["GameManager.isEnd"] = GameManager::isEnd;
@@ -11,4 +14,8 @@ void addGameStatics(nlohmann::ordered_json& state) {
     state["GameManager.cloneLimit"] = GameManager::cloneLimit;
     state["GameManager.colCount"] = GameManager::colCount;
     state["DisappearOnTap.tap_count"] = DisappearOnTap::tap_count;
+    state["GameController.isShowMenu"] = GameController::isShowMenu;
+    state["TrainBody.trainTapStatus"] = TrainBody::trainTapStatus;
+    state["TrainBody.tapObjectCount"] = TrainBody::tapObjectCount;
+    state["Pipe.pipeTapStatus"] = Pipe::pipeTapStatus;
 }
