@@ -18,6 +18,9 @@ struct Sprite {
     std::string file;
     Vec2 size{0.f};  // image size in pixels
     float pixelsPerUnit = 100;
+    // The point of the picture that sits at its object's position, as fractions of the picture
+    // from its lower-left corner; also the point it turns and mirrors about.
+    Vec2 pivot{0.5f, 0.5f};
 
     // Size in world units.
     Vec2 worldSize() const { return pixelsPerUnit > 0.f ? size / pixelsPerUnit : size; }

@@ -136,7 +136,7 @@ void ContentLibrary::readAssets() {
     if (auto sprites = j.find("sprites"); sprites != j.end()) {
         for (const auto& [name, entry] : sprites->items()) {
             const std::string where = "sprite " + quoted(name);
-            if (!entryKeys(where, entry, {"file", "size", "pixelsPerUnit"})) return;
+            if (!entryKeys(where, entry, {"file", "size", "pixelsPerUnit", "pivot"})) return;
             Sprite sprite{name, entry.value("file", std::string()), Vec2(0.f), 100.f};
             const nlohmann::json size = entry.value("size", nlohmann::json());
             if (!size.is_array() || size.size() != 2 ||
@@ -150,6 +150,16 @@ void ContentLibrary::readAssets() {
                 !readPositiveNumber(entry["pixelsPerUnit"], sprite.pixelsPerUnit)) {
                 return fail(file + ": " + where + ": \"pixelsPerUnit\" must be a number > 0, got " +
                             describeJson(entry["pixelsPerUnit"]));
+            }
+            if (entry.contains("pivot")) {
+                const nlohmann::json& pivot = entry["pivot"];
+                if (!pivot.is_array() || pivot.size() != 2 || !pivot[0].is_number() ||
+                    !pivot[1].is_number()) {
+                    return fail(file + ": " + where +
+                                ": \"pivot\" must be [x, y] fractions of the picture, got " +
+                                describeJson(pivot));
+                }
+                sprite.pivot = {pivot[0].get<float>(), pivot[1].get<float>()};
             }
             sprites_.emplace(name, std::move(sprite));
         }

@@ -101,6 +101,14 @@ void SceneRenderer::collectWorld(std::vector<Item>& items) const {
             Vec2 worldCenter(t.position());
             if (r->sprite != nullptr) {
                 worldSize = r->worldSize();
+                // The object's position is the picture's pivot; find the picture's centre,
+                // mirrored and turned with it.
+                Vec2 offset = (Vec2(0.5f) - r->sprite->pivot) * worldSize;
+                if (d.flipX) offset.x = -offset.x;
+                if (d.flipY) offset.y = -offset.y;
+                const float a = d.angle * kDegToRad;
+                worldCenter += Vec2(offset.x * std::cos(a) - offset.y * std::sin(a),
+                                    offset.x * std::sin(a) + offset.y * std::cos(a));
             } else if (const auto* box = o->getComponent<BoxCollider2D>()) {
                 // Without a picture, the collider shows where the object is.
                 worldSize = box->size * Vec2(std::fabs(scale.x), std::fabs(scale.y));

@@ -111,6 +111,34 @@ TEST_F(SceneRendererTest, ProjectsThroughTheMainCamera) {
     EXPECT_EQ(backend.clear, camera->backgroundColor);
 }
 
+TEST_F(SceneRendererTest, ThePivotSitsAtTheObjectsPositionAndTurnsAndMirrorsWithIt) {
+    // A 2 x 1 unit picture whose pivot is its lower-left corner, drawn at the world origin.
+    engine::Sprite cornered{"ground", "art/ground.svg", {200.f, 100.f}, 100.f, {0.f, 0.f}};
+    struct Case {
+        std::string name;
+        float angle;
+        bool flipX;
+        Vec2 expectedCenter;  // pixels: the origin is at (500, 250), 50 pixels per unit
+    };
+    const std::vector<Case> cases = {
+        {"upright", 0.f, false, {550.f, 275.f}},
+        {"mirrored", 0.f, true, {450.f, 275.f}},
+        {"turned a quarter", 90.f, false, {475.f, 300.f}},
+    };
+    for (const Case& c : cases) {
+        backend = {};
+        SetUp();
+        engine::SpriteRenderer& r = sprite("ground", {0.f, 0.f, 0.f}, 0);
+        r.sprite = &cornered;
+        r.flipX = c.flipX;
+        r.transform().setAngleZ(c.angle);
+        engine::SceneRenderer(*e, backend).render();
+        ASSERT_EQ(backend.sprites.size(), 1u);
+        EXPECT_NEAR(backend.sprites[0].center.x, c.expectedCenter.x, 1e-3) << c.name;
+        EXPECT_NEAR(backend.sprites[0].center.y, c.expectedCenter.y, 1e-3) << c.name;
+    }
+}
+
 TEST_F(SceneRendererTest, DrawsBySortingOrderThenFartherFirstThenCreation) {
     sprite("front", {0.f, 0.f, -1.f}, 1);
     sprite("back", {0.f, 0.f, 3.f}, 1);
