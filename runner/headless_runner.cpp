@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <ostream>
 
 #include "app/game_components.h"
@@ -15,6 +16,7 @@
 #include "engine/scene_manager.h"
 #include "framework/analytics/analytics_client.h"
 #include "framework/norrik_plugin_config.h"
+#include "runner/autoplay.h"
 #include "runner/game_state.h"
 #include "runner/input_script.h"
 #include "runner/screenshot.h"
@@ -166,6 +168,8 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
                        : static_cast<long long>(
                              std::llround(options.seconds.value_or(kDefaultSeconds) / frameTime));
     std::size_t nextInput = 0;
+    std::optional<Autoplay> autoplay;
+    if (options.autoplay) autoplay.emplace(options.seed);
     engine::Vec3 lastBody{0.f};
     for (long long frame = 1; frame <= frames; ++frame) {
         const double now = frame == 1 ? 0.0 : e.time().time + frameTime;
@@ -173,6 +177,7 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
         while (nextInput < script.size() && script[nextInput].t <= now + 1e-9) {
             e.input().queue(script[nextInput++].input);
         }
+        if (autoplay) autoplay->beforeFrame(e, now);
         e.step();
         if (options.traceStateEvery > 0 && frame % options.traceStateEvery == 0) {
             writeState(e, trace, lastBody);
