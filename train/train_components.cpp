@@ -1,13 +1,11 @@
 #include "train/train_components.h"
 
 #include "engine/content/registry.h"
-#include "train/follow_camera_stand_in.h"
 #include "train/move_train.h"
 #include "train/move_train_by_touch.h"
 #include "train/plat_form.h"
 #include "train/smooth_follow_2d_camera.h"
 #include "train/train_movement.h"
-#include "train/train_stand_in.h"
 #include "train/train_wheel.h"
 #include "train/destroy_after_train.h"
 #include "train/over_head_dino.h"
@@ -16,8 +14,6 @@
 #include "train/train_singnal.h"
 
 void registerTrainComponents(engine::content::ComponentRegistry& registry) {
-    registry.add<TrainStandIn>("TrainStandIn");
-    registry.add<FollowCameraStandIn>("FollowCameraStandIn");
     // Drives, tilt, wheels, end platform and camera follow.
     registry.add<Move_Train>("Move_Train");
     registry.add<MoveTrainByTouch>("MoveTrainByTouch");
