@@ -1,6 +1,15 @@
 #include "engine/animator.h"
 
+#include <cmath>
+
+#include "engine/animation/animator_controller.h"
+#include "engine/animation/controller_store.h"
+#include "engine/assets.h"
+#include "engine/content/library.h"
 #include "engine/content/registry.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/sprite_renderer.h"
 
 namespace engine {
 namespace {
@@ -23,8 +32,29 @@ void store(std::map<std::string, V, std::less<>>& map, std::string_view name, V 
 
 }  // namespace
 
+Animator::Animator() = default;
+Animator::~Animator() = default;
+
 void Animator::reflect(content::Fields<Animator>& f) {
+    f.field("controller", &Animator::controller);
     f.field("defaultState", &Animator::defaultState);
+}
+
+const animation::AnimatorController* Animator::controllerData() {
+    if (!controllerLoaded_) {
+        controllerLoaded_ = true;
+        if (!controller.empty()) {
+            controller_ = animation::loadController(engine().config().contentDir, controller);
+        }
+    }
+    return controller_.get();
+}
+
+void Animator::start() {
+    if (clip_ != nullptr || defaultState.empty()) return;
+    if (const auto* c = controllerData()) {
+        if (const auto* idle = c->clip(defaultState)) startClip(*idle);
+    }
 }
 
 void Animator::setTrigger(std::string_view name) {
@@ -32,6 +62,105 @@ void Animator::setTrigger(std::string_view name) {
     if (history_.size() > kTriggerHistory) history_.pop_front();
     store(triggerCounts_, name, lookup(triggerCounts_, name) + 1);
     store(setTriggers_, name, true);
+    if (const auto* c = controllerData()) {
+        if (const auto* clip = c->clipForTrigger(name)) startClip(*clip);
+    }
+}
+
+void Animator::play(std::string_view state) {
+    state_ = state;
+    if (const auto* c = controllerData()) {
+        if (const auto* clip = c->clip(state)) startClip(*clip);
+    }
+}
+
+double Animator::now() const {
+    return engine().time().time;
+}
+
+float Animator::clipTime() const {
+    if (clip_ == nullptr) return 0.f;
+    const auto t = static_cast<float>(now() - clipStart_);
+    const float length = clip_->length();
+    return clip_->loop && length > 0.f ? std::fmod(t, length) : std::min(t, length);
+}
+
+void Animator::startClip(const animation::AnimationClip& clip) {
+    if (clip_ == nullptr) {
+        const Transform& t = transform();
+        basePosition_ = t.localPosition();
+        baseRotation_ = t.localRotation();
+        baseScale_ = t.localScale();
+    }
+    clip_ = &clip;
+    state_ = clip.name;
+    clipStart_ = now();
+    lastTime_ = 0.f;
+    apply(0.f);
+    fireEvents(-1.f, 0.f);
+}
+
+void Animator::update() {
+    if (clip_ == nullptr) return;
+    const auto* clip = clip_;
+    const auto elapsed = static_cast<float>(now() - clipStart_);
+    const float length = clip->length();
+    const bool looping = clip->loop && length > 0.f;
+    const float previous = lastTime_;
+    lastTime_ = elapsed;
+    apply(looping ? std::fmod(elapsed, length) : std::min(elapsed, length));
+    fireEvents(previous, looping ? elapsed : std::min(elapsed, length));
+    // Ends on its last keyframe (unless an event handler started another clip).
+    if (clip_ == clip && !looping && elapsed >= length) clip_ = nullptr;
+}
+
+void Animator::apply(float t) {
+    const animation::AnimationClip& clip = *clip_;
+    Transform& tr = transform();
+    if (auto p = clip.positionAt(t)) tr.setLocalPosition(basePosition_ + *p);
+    if (auto r = clip.rotationAt(t)) tr.setLocalRotation(baseRotation_ * rotationAboutViewAxis(*r));
+    if (auto s = clip.scaleAt(t)) tr.setLocalScale(baseScale_ * *s);
+    auto color = clip.colorAt(t);
+    const std::string* spriteName = clip.spriteAt(t);
+    if (!color && spriteName == nullptr) return;
+    auto* renderer = gameObject().getComponent<SpriteRenderer>();
+    if (renderer == nullptr) return;
+    if (color) renderer->color = *color;
+    if (spriteName != nullptr) {
+        const Sprite* sprite = nullptr;
+        if (auto* library = engine().content()) sprite = library->findSprite(*spriteName);
+        if (sprite == nullptr) {
+            if (missingSprite_ != *spriteName) {
+                missingSprite_ = *spriteName;
+                Log::warning("Animator clip \"" + clip.name + "\": no sprite named \"" +
+                             *spriteName + "\"");
+            }
+        } else {
+            renderer->sprite = sprite;
+        }
+    }
+}
+
+void Animator::fireEvents(float after, float upTo) {
+    const auto* clip = clip_;
+    if (clip == nullptr || clip->events.empty()) return;
+    std::vector<AnimationEventReceiver*> receivers;
+    for (const auto& c : gameObject().components()) {
+        if (auto* r = dynamic_cast<AnimationEventReceiver*>(c.get())) receivers.push_back(r);
+    }
+    const float length = clip->length();
+    const bool looping = clip->loop && length > 0.f;
+    for (const auto& e : clip->events) {
+        // Times since the clip started; a looping clip meets each event once per round.
+        const float first = looping ? std::floor(std::max(after, 0.f) / length) * length : 0.f;
+        for (float round = first; round + e.time <= upTo; round += length) {
+            if (round + e.time > after) {
+                for (auto* r : receivers) r->onAnimationEvent(e.name);
+                if (clip_ != clip) return;  // a handler started another clip
+            }
+            if (!looping) break;
+        }
+    }
 }
 
 void Animator::resetTrigger(std::string_view name) {

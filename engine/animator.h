@@ -1,13 +1,18 @@
 #pragma once
-// Drives an object's animation states. The headless engine has no animation clips: it records
-// the triggers and parameters it is given so that game code and tests can see them.
+// Drives an object's animation. Its `controller` names a file of clips in the content
+// (content/animations/<controller>.json) that maps triggers to clips. A trigger starts its clip,
+// which moves the object's local transform and its sprite renderer's colour and sprite over game
+// time, in update(). Every trigger is also recorded, with or without a clip for it, so game code
+// and tests can see what was asked.
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/math.h"
 
 namespace engine {
 
@@ -15,15 +20,36 @@ namespace content {
 template <class T>
 class Fields;
 }
+namespace animation {
+struct AnimationClip;
+struct AnimatorController;
+}  // namespace animation
+
+// Components on an animated object that want the clip's named events (say, a sound that plays
+// at a given frame) derive from this as well as from Component.
+class AnimationEventReceiver {
+  public:
+    virtual ~AnimationEventReceiver() = default;
+    virtual void onAnimationEvent(std::string_view name) = 0;
+};
 
 class Animator : public Component {
   public:
     static constexpr std::size_t kTriggerHistory = 64;
 
-    // Name of the state the animator starts in (scene data; shown by a front-end).
+    // The controller file's name; empty: no clips, triggers are only recorded.
+    std::string controller;
+    // The state the animator starts in; when the controller has a clip of that name it plays
+    // from the start (an idle loop, say).
     std::string defaultState;
 
+    Animator();
+    ~Animator() override;
+
     static void reflect(content::Fields<Animator>& f);
+
+    void start() override;
+    void update() override;
 
     void setTrigger(std::string_view name);
     void resetTrigger(std::string_view name);
@@ -40,11 +66,34 @@ class Animator : public Component {
     void setFloat(std::string_view name, float value);
     float getFloat(std::string_view name) const;
 
-    // Jumps to a state by name.
-    void play(std::string_view state) { state_ = state; }
+    // Jumps to a state by name, playing its clip from the start when there is one.
+    void play(std::string_view state);
     const std::string& currentState() const { return state_.empty() ? defaultState : state_; }
 
+    // The clip playing now (null when none is or the last one ended) and its time.
+    const animation::AnimationClip* playingClip() const { return clip_; }
+    float clipTime() const;
+    // The loaded controller; null without one or when its file is missing or bad.
+    const animation::AnimatorController* controllerData();
+
   private:
+    void startClip(const animation::AnimationClip& clip);
+    void apply(float t);
+    // Hands out the events whose times (since the clip started) fall in (after, upTo].
+    void fireEvents(float after, float upTo);
+    double now() const;
+
+    std::shared_ptr<const animation::AnimatorController> controller_;
+    bool controllerLoaded_ = false;
+    const animation::AnimationClip* clip_ = nullptr;
+    double clipStart_ = 0.0;
+    float lastTime_ = 0.f;
+    // The pose the clip's offsets apply to: taken when a clip starts while none is playing.
+    Vec3 basePosition_{0.f};
+    Quat baseRotation_{1.f, 0.f, 0.f, 0.f};
+    Vec3 baseScale_{1.f};
+    std::string missingSprite_;  // named once in the log
+
     std::deque<std::string> history_;
     std::map<std::string, int, std::less<>> triggerCounts_;
     std::map<std::string, bool, std::less<>> setTriggers_;
