@@ -18,7 +18,8 @@ namespace {
 
 struct Spinner : engine::Component {
     float angle = 0.f;
-    void update() override { angle += 90.f * engine().time().deltaTime; }
+    void spin() { angle += 90.f * engine().time().deltaTime; }
+    void update() override { spin(); }
 };
 
 engine::EngineConfig benchConfig() {
@@ -37,17 +38,17 @@ void BM_FrameWithObjects(benchmark::State& state) {
     for (auto _ : state) e.step();
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_FrameWithObjects)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_FrameWithObjects)->Arg(0)->Arg(1000)->Arg(10000);
 
-// The same work by hand: the same components, a plain loop, a direct call.
+// The same work by hand: the same components doing the same per-frame work, called directly
+// from a plain loop. The difference to the frame above is the engine's own cost.
 void BM_HandLoopBaseline(benchmark::State& state) {
     engine::Engine e(benchConfig());
     const auto n = static_cast<int>(state.range(0));
     std::vector<Spinner*> spinners;
     for (int k = 0; k < n; ++k) spinners.push_back(&e.createObject("o").addComponent<Spinner>());
-    const float dt = 1.f / 60.f;
     for (auto _ : state) {
-        for (Spinner* s : spinners) s->angle += 90.f * dt;
+        for (Spinner* s : spinners) s->spin();
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * n);

@@ -4,11 +4,13 @@
 
 namespace engine {
 
+std::size_t nextComponentTypeIndex() {
+    static std::size_t next = 0;
+    return next++;
+}
+
 Transform& Component::transform() const {
     return owner_->transform();
-}
-Engine& Component::engine() const {
-    return owner_->engine();
 }
 
 bool Component::isActiveAndEnabled() const {

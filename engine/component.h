@@ -4,6 +4,7 @@
 // The engine calls the callbacks below; a component overrides those it needs, as public
 // overrides (the engine detects at compile time which per-frame callbacks a type overrides,
 // so components without them cost nothing per frame).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,11 +40,17 @@ struct Collision2D {
     Vec2 relativeVelocity{0.f};
 };
 
-// Per-frame callbacks a component type takes part in.
-enum Phase : std::uint8_t {
-    kPhaseUpdate = 1 << 0,
-    kPhaseFixedUpdate = 1 << 1,
-    kPhaseLateUpdate = 1 << 2,
+class Component;
+
+// Runs one per-frame callback over components of a single type, without virtual dispatch.
+using PhaseRunner = void (*)(Component* const* items, std::size_t count);
+
+// What the engine needs to know about a component type to run its per-frame callbacks.
+struct ComponentHooks {
+    std::size_t typeIndex = 0;  // dense, per type, in order of first use
+    PhaseRunner update = nullptr;
+    PhaseRunner fixedUpdate = nullptr;
+    PhaseRunner lateUpdate = nullptr;
 };
 
 class Component {
@@ -55,12 +62,14 @@ class Component {
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
-    Engine& engine() const;
+    Engine& engine() const { return *engine_; }
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
     // Enabled and on an object that is active in the hierarchy.
     bool isActiveAndEnabled() const;
+    // Takes part in this frame's passes: not destroyed, enabled, on an active object.
+    bool runsThisFrame() const noexcept { return !destroyed_ && enabled_ && active_; }
 
     // Starts a timed sequence hosted by this component's object. Its first step runs now.
     SequenceRef startSequence(Sequence sequence);
@@ -98,24 +107,53 @@ class Component {
     friend class Engine;
     friend class GameObject;
     GameObject* owner_ = nullptr;
+    Engine* engine_ = nullptr;
+    bool active_ = false;  // mirrors the owner's activeInHierarchy for the per-frame passes
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;
     bool destroyed_ = false;
-    std::uint8_t phases_ = 0;
+    const ComponentHooks* hooks_ = nullptr;
 };
 
-// Which per-frame callbacks T overrides, found from the declaring class of each member.
+std::size_t nextComponentTypeIndex();
+
+// The per-type runners. A type takes part in a pass only when it (or a base between it and
+// Component) overrides that callback; the call is qualified, so it is direct and inlinable.
 template <class T>
-constexpr std::uint8_t phasesOf() {
-    std::uint8_t p = 0;
-    if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) p |= kPhaseUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>)
-        p |= kPhaseFixedUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>)
-        p |= kPhaseLateUpdate;
-    return p;
+void runUpdates(Component* const* items, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (items[i]->runsThisFrame()) static_cast<T*>(items[i])->T::update();
+    }
+}
+template <class T>
+void runFixedUpdates(Component* const* items, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (items[i]->runsThisFrame()) static_cast<T*>(items[i])->T::fixedUpdate();
+    }
+}
+template <class T>
+void runLateUpdates(Component* const* items, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (items[i]->runsThisFrame()) static_cast<T*>(items[i])->T::lateUpdate();
+    }
+}
+
+template <class T>
+const ComponentHooks& hooksOf() {
+    static const ComponentHooks hooks = [] {
+        ComponentHooks h;
+        h.typeIndex = nextComponentTypeIndex();
+        if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>)
+            h.update = &runUpdates<T>;
+        if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>)
+            h.fixedUpdate = &runFixedUpdates<T>;
+        if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>)
+            h.lateUpdate = &runLateUpdates<T>;
+        return h;
+    }();
+    return hooks;
 }
 
 }  // namespace engine

@@ -87,9 +87,9 @@ void Engine::step(float deltaTime) {
     runPendingStarts();
     physicsSteps(deltaTime);
     runPendingStarts();
-    runPhase(updateList_, &Component::update);
+    updateList_.run();
     sequences_.resumeFrameWaiters();
-    runPhase(lateList_, &Component::lateUpdate);
+    lateList_.run();
     if (renderHook_) renderHook_();
     sequences_.resumeEndOfFrameWaiters();
 
@@ -120,20 +120,31 @@ void Engine::physicsSteps(float deltaTime) {
             break;
         }
         time_.inFixedStep = true;
-        runPhase(fixedList_, &Component::fixedUpdate);
+        fixedList_.run();
         physics_->step(time_.fixedDeltaTime);
         time_.inFixedStep = false;
     }
 }
 
-void Engine::runPhase(std::vector<Component*>& list, void (Component::*callback)()) {
-    // Components started during the pass join from the next pass; the list only grows at start
-    // points, and destroyed entries are skipped until the end of the frame.
-    const std::size_t count = list.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = list[i];
-        if (c->destroyed_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
-        (c->*callback)();
+void Engine::PhaseList::add(Component& c, std::size_t typeIndex, PhaseRunner runner) {
+    if (typeIndex >= bucketOfType.size()) bucketOfType.resize(typeIndex + 1, -1);
+    int& b = bucketOfType[typeIndex];
+    if (b < 0) {
+        b = static_cast<int>(buckets.size());
+        buckets.push_back({runner, {}});
+    }
+    buckets[static_cast<std::size_t>(b)].items.push_back(&c);
+}
+
+void Engine::PhaseList::run() {
+    // Lists only grow at start points, never during a pass; destroyed entries are skipped by
+    // the runners until the end of the frame.
+    for (PhaseBucket& bucket : buckets) bucket.run(bucket.items.data(), bucket.items.size());
+}
+
+void Engine::PhaseList::compact() {
+    for (PhaseBucket& bucket : buckets) {
+        std::erase_if(bucket.items, [](Component* c) { return c->destroyed_; });
     }
 }
 
@@ -181,14 +192,16 @@ void Engine::runPendingStarts() {
         c->startQueued_ = false;
         if (c->started_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
-        if (c->phases_ & kPhaseUpdate) updateList_.push_back(c);
-        if (c->phases_ & kPhaseFixedUpdate) fixedList_.push_back(c);
-        if (c->phases_ & kPhaseLateUpdate) lateList_.push_back(c);
+        const ComponentHooks& h = *c->hooks_;
+        if (h.update != nullptr) updateList_.add(*c, h.typeIndex, h.update);
+        if (h.fixedUpdate != nullptr) fixedList_.add(*c, h.typeIndex, h.fixedUpdate);
+        if (h.lateUpdate != nullptr) lateList_.add(*c, h.typeIndex, h.lateUpdate);
         c->start();
     }
 }
 
 void Engine::onActivated(GameObject& o) {
+    for (auto& comp : o.components_) comp->active_ = true;
     for (auto& comp : o.components_) {
         Component& c = *comp;
         if (!c.awoken_) {
@@ -202,6 +215,7 @@ void Engine::onActivated(GameObject& o) {
 }
 
 void Engine::onDeactivated(GameObject& o) {
+    for (auto& comp : o.components_) comp->active_ = false;
     for (auto& comp : o.components_) {
         if (comp->awoken_ && comp->enabled_ && !comp->destroyed_) comp->onDisable();
     }
@@ -317,10 +331,9 @@ void Engine::compactPhaseLists() {
         orderDirty_ = false;
     }
     if (!phaseListsDirty_) return;
-    auto dead = [](Component* c) { return c->destroyed_; };
-    std::erase_if(updateList_, dead);
-    std::erase_if(fixedList_, dead);
-    std::erase_if(lateList_, dead);
+    updateList_.compact();
+    fixedList_.compact();
+    lateList_.compact();
     phaseListsDirty_ = false;
 }
 

@@ -159,7 +159,18 @@ class Engine {
     void runPendingStarts();
     void onActivated(GameObject& o);
     void onDeactivated(GameObject& o);
-    void runPhase(std::vector<Component*>& list, void (Component::*callback)());
+    struct PhaseBucket {
+        PhaseRunner run = nullptr;
+        std::vector<Component*> items;
+    };
+    // One bucket per component type, in the order the types first started.
+    struct PhaseList {
+        std::vector<PhaseBucket> buckets;
+        std::vector<int> bucketOfType;  // by ComponentHooks::typeIndex, -1 for none
+        void add(Component& c, std::size_t typeIndex, PhaseRunner run);
+        void run();
+        void compact();
+    };
     void physicsSteps(float deltaTime);
     void flushDestroyed();
     void destroyTree(GameObject& root, bool notify);
@@ -188,9 +199,9 @@ class Engine {
     std::vector<GameObject*> order_;
     bool orderDirty_ = false;
 
-    std::vector<Component*> updateList_;
-    std::vector<Component*> fixedList_;
-    std::vector<Component*> lateList_;
+    PhaseList updateList_;
+    PhaseList fixedList_;
+    PhaseList lateList_;
     bool phaseListsDirty_ = false;
 
     std::vector<ComponentRef<Component>> pendingStart_;

@@ -79,10 +79,12 @@ GameObject* GameObject::findChild(std::string_view path) const {
     return current == this ? nullptr : const_cast<GameObject*>(current);
 }
 
-Component& GameObject::attach(std::unique_ptr<Component> component, std::uint8_t phases) {
+Component& GameObject::attach(std::unique_ptr<Component> component, const ComponentHooks& hooks) {
     Component& c = *component;
     c.owner_ = this;
-    c.phases_ = phases;
+    c.engine_ = engine_;
+    c.active_ = activeInHierarchy_;
+    c.hooks_ = &hooks;
     components_.push_back(std::move(component));
     engine_->registerComponent(c);
     return c;

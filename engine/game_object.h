@@ -95,7 +95,7 @@ class GameObject {
 
   private:
     friend class Engine;
-    Component& attach(std::unique_ptr<Component> component, std::uint8_t phases);
+    Component& attach(std::unique_ptr<Component> component, const ComponentHooks& hooks);
     void refreshActiveInHierarchy(bool parentActive);
 
     Engine* engine_;
@@ -118,7 +118,7 @@ T& GameObject::addComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *component;
-    attach(std::move(component), phasesOf<T>());
+    attach(std::move(component), hooksOf<T>());
     return ref;
 }
 
