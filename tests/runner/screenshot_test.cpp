@@ -1,0 +1,327 @@
+// Offscreen screenshots: the real TrainS2 ride drawn by the software renderer, checked pixel by
+// pixel against where the game has put its objects.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/game_components.h"
+#include "engine/assets.h"
+#include "engine/camera.h"
+#include "engine/content/registry.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/physics/collider2d.h"
+#include "engine/scene_manager.h"
+#include "engine/sprite_renderer.h"
+#include "framework/norrik_plugin_config.h"
+#include "runner/headless_runner.h"
+#include "runner/options.h"
+#include "runner/screenshot.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using engine::Color;
+using engine::Vec2;
+
+struct Rgb {
+    int r, g, b;
+};
+
+std::ostream& operator<<(std::ostream& os, const Rgb& c) {
+    return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+Rgb toRgb(Color c) {
+    auto ch = [](float v) {
+        return static_cast<int>(std::lround(std::fmin(std::fmax(v, 0.f), 1.f) * 255.f));
+    };
+    return {ch(c.r), ch(c.g), ch(c.b)};
+}
+
+bool near(Rgb a, Rgb b, int tolerance = 6) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+// A picture read back into memory, addressed with the origin at its lower-left corner.
+class Picture {
+  public:
+    explicit Picture(SDL_Surface* loaded) {
+        if (loaded == nullptr) return;
+        surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+    }
+    ~Picture() {
+        if (surface_ != nullptr) SDL_FreeSurface(surface_);
+    }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    static std::unique_ptr<Picture> load(const std::filesystem::path& file) {
+        return std::make_unique<Picture>(IMG_Load(file.c_str()));
+    }
+    bool ok() const { return surface_ != nullptr; }
+    int width() const { return surface_->w; }
+    int height() const { return surface_->h; }
+    // At a point given from the lower-left corner.
+    Rgb at(Vec2 p) const {
+        return atTopDown(static_cast<int>(p.x), height() - 1 - static_cast<int>(p.y));
+    }
+    Rgb atTopDown(int x, int y) const {
+        const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch;
+        const std::uint8_t* px = row + 4 * x;
+        return {px[0], px[1], px[2]};
+    }
+
+  private:
+    SDL_Surface* surface_ = nullptr;
+};
+
+class ScreenshotTest : public ::testing::Test {
+  protected:
+    std::unique_ptr<engine::Engine> startRide(int width, int height) {
+        registerGameComponents(engine::content::ComponentRegistry::global());
+        engine::EngineConfig c;
+        c.seed = 1;
+        c.screenWidth = width;
+        c.screenHeight = height;
+        c.contentDir = std::filesystem::path(TK_SOURCE_DIR) / "content";
+        c.dataDir = dir.path() / "data";
+        auto e = std::make_unique<engine::Engine>(c);
+        NorrikPlugin::NorrikPluginConfig::load(e->persistentDataPath());
+        EXPECT_TRUE(e->scenes().loadSceneNow("TrainS2"));
+        return e;
+    }
+
+    tk_test::TempDir dir{"screenshot"};
+};
+
+// Where a sprite renderer may cover the screen: the bounding box of its turned rectangle, with
+// a margin for the rim and for mirroring about the pivot.
+struct Footprint {
+    Vec2 min, max;
+    bool contains(Vec2 p) const {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+    }
+};
+
+std::vector<Footprint> footprints(const engine::Engine& e, const engine::Camera& cam) {
+    std::vector<Footprint> out;
+    const float ppu = e.screenHeight() / (2.f * cam.orthographicSize);
+    for (engine::GameObject* o : e.objects()) {
+        if (!o->activeInHierarchy()) continue;
+        for (const auto* r : o->getComponents<engine::SpriteRenderer>()) {
+            const engine::Transform& t = o->transform();
+            Vec2 size = r->worldSize();
+            Vec2 center(t.position());
+            if (r->sprite != nullptr) {
+                // The pivot may be anywhere on the picture: allow for the whole size around it.
+                size *= 2.f;
+            } else {
+                const engine::Vec3 s = t.lossyScale();
+                size = Vec2(std::fabs(s.x), std::fabs(s.y));
+                if (const auto* box = o->getComponent<engine::BoxCollider2D>()) {
+                    size *= box->size;
+                    center = Vec2(t.transformPoint(engine::Vec3(box->offset, 0.f)));
+                } else if (const auto* circle = o->getComponent<engine::CircleCollider2D>()) {
+                    size = Vec2(2.f * circle->radius * std::fmax(size.x, size.y));
+                }
+            }
+            const float a = t.angleZ() * engine::kDegToRad;
+            const Vec2 half(
+                0.5f * (std::fabs(size.x * std::cos(a)) + std::fabs(size.y * std::sin(a))),
+                0.5f * (std::fabs(size.x * std::sin(a)) + std::fabs(size.y * std::cos(a))));
+            const Vec2 c = cam.worldToScreen(center);
+            out.push_back({c - half * ppu - Vec2(4.f), c + half * ppu + Vec2(4.f)});
+        }
+    }
+    return out;
+}
+
+// The colour a sprite renderer shows at its own position: its picture's colour at the pivot
+// (or, without a picture, its plain colour), times its tint.
+Rgb colourAtPivot(const engine::SpriteRenderer& r, const std::filesystem::path& contentDir) {
+    if (r.sprite == nullptr) return toRgb(r.color);
+    SDL_RWops* rw = SDL_RWFromFile((contentDir / r.sprite->file).c_str(), "rb");
+    EXPECT_NE(rw, nullptr) << r.sprite->file;
+    if (rw == nullptr) return {};
+    const int w = static_cast<int>(r.sprite->size.x);
+    const int h = static_cast<int>(r.sprite->size.y);
+    Picture art(IMG_LoadSizedSVG_RW(rw, w, h));
+    SDL_RWclose(rw);
+    EXPECT_TRUE(art.ok());
+    const Rgb a = art.atTopDown(static_cast<int>(r.sprite->pivot.x * (w - 1)),
+                                static_cast<int>((1.f - r.sprite->pivot.y) * (h - 1)));
+    return {static_cast<int>(std::lround(a.r * r.color.r)),
+            static_cast<int>(std::lround(a.g * r.color.g)),
+            static_cast<int>(std::lround(a.b * r.color.b))};
+}
+
+TEST_F(ScreenshotTest, TrainS2IsDrawnWhereTheGamePutsItsObjects) {
+    auto e = startRide(960, 540);
+    for (int frame = 0; frame < 150; ++frame) e->step();
+    std::string error;
+    auto camera = ScreenshotCamera::create(*e, error);
+    ASSERT_NE(camera, nullptr) << error;
+    const auto file = dir.path() / "TrainS2.png";
+    ASSERT_TRUE(camera->capture(file, error)) << error;
+
+    const auto shot = Picture::load(file);
+    ASSERT_TRUE(shot->ok());
+    ASSERT_EQ(shot->width(), 960);
+    ASSERT_EQ(shot->height(), 540);
+    const engine::Camera* cam = e->mainCamera();
+    ASSERT_NE(cam, nullptr);
+    const Rgb sky = toRgb(cam->backgroundColor);
+
+    // The train's engine: its colour at its projected position.
+    engine::GameObject* body = e->find("body");
+    ASSERT_NE(body, nullptr);
+    const auto* bodyRenderer = body->getComponent<engine::SpriteRenderer>();
+    ASSERT_NE(bodyRenderer, nullptr);
+    const Vec2 bodyAt = cam->worldToScreen(Vec2(body->transform().position()));
+    ASSERT_GT(bodyAt.x, 0.f);
+    ASSERT_LT(bodyAt.x, 960.f);
+    const Rgb expected = colourAtPivot(*bodyRenderer, e->config().contentDir);
+    EXPECT_TRUE(near(shot->at(bodyAt), expected))
+        << "body at " << bodyAt.x << ", " << bodyAt.y << ": " << shot->at(bodyAt) << ", expected "
+        << expected;
+
+    // The sky: the camera's background wherever nothing is drawn near the top.
+    const auto drawn = footprints(*e, *cam);
+    int skyChecked = 0;
+    for (float x = 8.f; x < 960.f; x += 48.f) {
+        const Vec2 p(x, 530.f);
+        bool covered = false;
+        for (const Footprint& f : drawn) covered = covered || f.contains(p);
+        if (covered) continue;
+        EXPECT_TRUE(near(shot->at(p), sky, 2)) << "sky at x " << x << ": " << shot->at(p);
+        ++skyChecked;
+    }
+    EXPECT_GT(skyChecked, 5);
+
+    // Every segment on screen shows its ground, one unit below the track, where it lies.
+    int segmentsChecked = 0;
+    for (engine::GameObject* o : e->objects()) {
+        const auto* box = o->getComponent<engine::BoxCollider2D>();
+        if (box == nullptr || box->size.x < 20.f || o->parent() != nullptr) continue;
+        const float left = o->transform().position().x + box->offset.x - box->size.x / 2;
+        const float right = left + box->size.x;
+        const float x =
+            std::fmax(left + 0.5f, std::fmin(right - 0.5f, cam->transform().position().x));
+        const Vec2 p = cam->worldToScreen({x, o->transform().position().y - 1.f});
+        if (p.x < 0.f || p.x >= 960.f || p.y < 0.f || p.y >= 540.f) continue;
+        EXPECT_FALSE(near(shot->at(p), sky, 2)) << o->name() << " at " << p.x << ", " << p.y;
+        ++segmentsChecked;
+    }
+    EXPECT_GT(segmentsChecked, 0);
+}
+
+TEST_F(ScreenshotTest, MissingPictureBecomesAPlaceholderInTheRenderersColour) {
+    engine::EngineConfig c;
+    c.screenWidth = 200;
+    c.screenHeight = 100;
+    c.dataDir = dir.path() / "data";
+    engine::Engine e(c);
+    engine::GameObject& cam = e.createObject("Main Camera");
+    cam.setTag("MainCamera");
+    cam.addComponent<engine::Camera>();
+    engine::Sprite missing{"ghost", (dir.path() / "not-there.svg").string(), {100.f, 100.f}, 100.f};
+    auto& r = e.createObject("ghost").addComponent<engine::SpriteRenderer>();
+    r.sprite = &missing;
+    r.color = {0.2f, 0.8f, 0.4f, 1.f};
+
+    engine::LogCapture log;
+    std::string error;
+    auto camera = ScreenshotCamera::create(e, error);
+    ASSERT_NE(camera, nullptr) << error;
+    const auto file = dir.path() / "ghost.png";
+    ASSERT_TRUE(camera->capture(file, error)) << error;
+    ASSERT_TRUE(camera->capture(file, error)) << error;  // reported once, not every frame
+    EXPECT_EQ(log.count("cannot be loaded"), 1);
+    const auto shot = Picture::load(file);
+    ASSERT_TRUE(shot->ok());
+    EXPECT_TRUE(near(shot->at({100.f, 50.f}), toRgb(r.color), 2)) << shot->at({100.f, 50.f});
+    EXPECT_TRUE(
+        near(shot->at({5.f, 50.f}), toRgb(cam.getComponent<engine::Camera>()->backgroundColor), 2));
+}
+
+TEST_F(ScreenshotTest, CommandLineWritesEachPictureAtItsTime) {
+    const auto a = dir.path() / "shots" / "a.png";
+    const auto b = dir.path() / "shots" / "b.png";
+    std::ostringstream out, err;
+    const int status = runMain({"--headless",
+                                "--scene",
+                                "TrainS2",
+                                "--seconds",
+                                "1.5",
+                                "--seed",
+                                "1",
+                                "--screen",
+                                "320x180",
+                                "--data-dir",
+                                (dir.path() / "data").string(),
+                                "--screenshot",
+                                b.string(),
+                                "--at",
+                                "1",
+                                "--screenshot",
+                                a.string(),
+                                "--at",
+                                "0.5",
+                                "--screenshot",
+                                (dir.path() / "late.png").string(),
+                                "--at",
+                                "9"},
+                               out, err);
+    ASSERT_EQ(status, kExitOk) << err.str();
+    for (const auto& file : {a, b}) {
+        const auto shot = Picture::load(file);
+        ASSERT_TRUE(shot->ok()) << file;
+        EXPECT_EQ(shot->width(), 320);
+        EXPECT_EQ(shot->height(), 180);
+    }
+    EXPECT_NE(out.str().find("screenshot at 0.5 s: " + a.string()), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("screenshot at 1 s: " + b.string()), std::string::npos) << out.str();
+    EXPECT_NE(err.str().find("late.png\" at 9 s not taken"), std::string::npos) << err.str();
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "late.png"));
+}
+
+TEST(ScreenshotOptions, EachPictureNeedsAFileAndATime) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;  // empty: accepted
+    };
+    const std::vector<Case> cases = {
+        {{"--screenshot", "a.png", "--at", "2"}, ""},
+        {{"--screenshot", "a.png", "--at", "0", "--screenshot", "b.png", "--at", "3.5"}, ""},
+        {{"--at", "2"}, "--at follows a --screenshot FILE"},
+        {{"--screenshot", "a.png"}, "--screenshot a.png needs --at SECONDS after it"},
+        {{"--screenshot", "a.png", "--screenshot", "b.png", "--at", "1"},
+         "--screenshot a.png needs --at SECONDS after it"},
+        {{"--screenshot", "a.png", "--at", "-1"}, "--at needs a game time in seconds, got '-1'"},
+        {{"--screenshot", "a.png", "--at", "soon"},
+         "--at needs a game time in seconds, got 'soon'"},
+        {{"--screenshot"}, "--screenshot needs a file"},
+    };
+    for (const Case& c : cases) {
+        const ParseResult r = parseOptions(c.args);
+        EXPECT_EQ(r.error, c.error) << c.args.front();
+        EXPECT_EQ(r.options.has_value(), c.error.empty());
+    }
+    const ParseResult two = parseOptions(cases[1].args);
+    ASSERT_TRUE(two.options);
+    ASSERT_EQ(two.options->screenshots.size(), 2u);
+    EXPECT_EQ(two.options->screenshots[1].file, "b.png");
+    EXPECT_DOUBLE_EQ(two.options->screenshots[1].at, 3.5);
+}
+
+}  // namespace
