@@ -51,6 +51,7 @@ void writeState(engine::Engine& e, Trace& trace, engine::Vec3& lastBody) {
     if (engine::GameObject* body = e.findWithTag("body")) {
         const engine::Vec3 p = body->transform().position();
         state["body_x"] = traceNumber(p.x);
+        state["body_y"] = traceNumber(p.y);
         float speed = 0.f;
         if (const auto* rb = body->getComponent<engine::Rigidbody2D>()) {
             speed = rb->speed();
@@ -74,6 +75,7 @@ std::filesystem::path defaultContentDir() {
 
 int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err) {
     registerGameComponents(engine::content::ComponentRegistry::global());
+    resetGameStatics();
 
     const std::filesystem::path contentDir =
         options.contentDir.empty() ? defaultContentDir() : options.contentDir;
