@@ -154,9 +154,16 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
     };
 
     trace.setClock(0.0, 1);
-    if (!e.scenes().loadSceneNow(scene)) {
-        err << "tiddlekin-train: cannot load scene '" << scene << "' (see the error above)\n";
-        return kExitBadContent;
+    {
+        engine::LogCapture capture;
+        if (!e.scenes().loadSceneNow(scene)) {
+            std::string reason = "unknown error";
+            for (const auto& line : capture.lines()) {
+                if (line.level == engine::LogLevel::Error) reason = line.text;
+            }
+            err << "tiddlekin-train: cannot load scene '" << scene << "': " << reason << "\n";
+            return kExitBadContent;
+        }
     }
 
     ScreenshotSchedule screenshots(e, options.screenshots);

@@ -30,13 +30,13 @@ std::string readFile(const std::filesystem::path& file) {
     return ss.str();
 }
 
-struct Run {
+struct RunResult {
     int status;
     std::string out;
     std::string err;
 };
 
-Run run(std::vector<std::string> args) {
+RunResult run(std::vector<std::string> args) {
     std::ostringstream out, err;
     const int status = runMain(args, out, err);
     return {status, out.str(), err.str()};
@@ -71,13 +71,13 @@ class HeadlessRideTest : public ::testing::Test {
 
 TEST_F(HeadlessRideTest, TrainS2RunsFromStartToTheEndPlatform) {
     auto args = rideArgs("ride.jsonl", "600");
-    args.push_back("--autoplay");
-    const Run r = run(args);
+    args.insert(args.end(), {"--autoplay", "--trace-state", "5"});
+    const RunResult r = run(args);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto trace = readTrace(dir_ / "ride.jsonl");
     ASSERT_FALSE(trace.empty());
 
-    int alive = 0, maxAlive = 0, endPlatforms = 0, segmentsAfterEnd = 0;
+    int endPlatforms = 0, segmentsAfterEnd = 0, maxBudget = 0;
     int engineTapNo = 0, pipeTapNo = 0;
     bool sawScene = false, firstSegmentAtStart = false, endSeen = false;
     std::string afterEnd;
@@ -92,16 +92,14 @@ TEST_F(HeadlessRideTest, TrainS2RunsFromStartToTheEndPlatform) {
                 if (endSeen) {
                     ++segmentsAfterEnd;
                     afterEnd = name;
-                } else {
-                    maxAlive = std::max(maxAlive, ++alive);
                 }
             }
             if (name == "EndPlatform(Clone)") {
                 ++endPlatforms;
                 endSeen = true;
             }
-        } else if (ev == "destroy" && isSegment(line["name"])) {
-            --alive;
+        } else if (ev == "state") {
+            maxBudget = std::max(maxBudget, line["GameManager.bg_clone_count"].get<int>());
         } else if (ev == "analytics") {
             engineTapNo += line["name"] == "Engine Tap No" ? 1 : 0;
             pipeTapNo += line["name"] == "Pipe Tap No" ? 1 : 0;
@@ -109,8 +107,9 @@ TEST_F(HeadlessRideTest, TrainS2RunsFromStartToTheEndPlatform) {
     }
     EXPECT_TRUE(sawScene);
     EXPECT_TRUE(firstSegmentAtStart);
-    // Five counted segments, and a ground cell may add its second copy on top.
-    EXPECT_LE(maxAlive, 6);
+    // No pass starts at the budget of five; a ground cell may add its second copy on top.
+    EXPECT_GT(maxBudget, 0);
+    EXPECT_LE(maxBudget, 6);
     EXPECT_EQ(endPlatforms, 1);
     EXPECT_EQ(segmentsAfterEnd, 1) << "only the segment behind the end platform";
     EXPECT_EQ(afterEnd, "ground(Clone)");
@@ -139,7 +138,7 @@ TEST_F(HeadlessRideTest, SameSeedAndInputGiveTheSameTrace) {
 TEST_F(HeadlessRideTest, SummaryNamesScenesFramesAndEvents) {
     auto args = rideArgs("s.jsonl", "2");
     args.pop_back();  // no --quiet
-    const Run r = run(args);
+    const RunResult r = run(args);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("scenes visited: TrainS2"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("frames: 120"), std::string::npos) << r.out;
@@ -182,7 +181,7 @@ TEST_F(HeadlessRideTest, BadArgumentsAndContentGiveCleanFailures) {
          "NoSuchComponent"},
     };
     for (const Case& c : cases) {
-        const Run r = run(c.args);
+        const RunResult r = run(c.args);
         EXPECT_EQ(r.status, c.status) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
