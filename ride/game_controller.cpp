@@ -161,6 +161,7 @@ engine::Sequence GameController::Example() {
     setActive(backBtn, true);
     setActive(homeBtn, false);
     setActive(panel, true);
+    engine::Log::debug("GameController: end menu shown");
 }
 
 void GameController::playRideMusic() {
