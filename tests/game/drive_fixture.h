@@ -17,7 +17,6 @@ class DriveFixture : public ::testing::Test {
     static constexpr float kDt = 0.02f;
 
   protected:
-
     DriveFixture();
     ~DriveFixture() override;
 
