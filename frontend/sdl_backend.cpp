@@ -62,6 +62,12 @@ SDL_FRect SdlBackend::toSdl(const engine::UiRect& r) const {
     return {r.min.x, outputHeight_ - r.max.y, r.width(), r.height()};
 }
 
+void SdlBackend::setDrawColor(SDL_Color c) {
+    // Opaque fills need no blending, which the software renderer does far more slowly.
+    SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+}
+
 void SdlBackend::beginFrame(engine::Color clear) {
     outputHeight_ = outputSize().y;
     const SDL_Color c = frontend::toSdl(clear);
@@ -71,20 +77,59 @@ void SdlBackend::beginFrame(engine::Color clear) {
 
 void SdlBackend::drawSprite(const engine::SpriteDraw& d) {
     if (std::fabs(d.size.x) < 0.5f || std::fabs(d.size.y) < 0.5f || d.tint.a <= 0.f) return;
-    SDL_Texture* texture = d.sprite != nullptr ? textures_.get(*d.sprite, d.size) : nullptr;
-    if (texture == nullptr) {
+    const Picture* picture = d.sprite != nullptr ? textures_.get(*d.sprite, d.size) : nullptr;
+    const float angle = std::remainder(d.angle, 360.f);
+    const bool upright = std::fabs(angle) < 0.01f;
+    if (picture == nullptr) {
         const float radius = std::min(d.size.x, d.size.y) * std::clamp(d.roundness, 0.f, 0.5f);
-        fillRoundedRect(d.center, d.size, d.angle, radius, frontend::toSdl(d.tint));
+        fillRoundedRect(d.center, d.size, upright ? 0.f : angle, radius, frontend::toSdl(d.tint));
         flushGeometry();
         return;
     }
-    tint(texture, d.tint);
+    tint(picture->texture, d.tint);
     const SDL_FRect dst{d.center.x - d.size.x * 0.5f, outputHeight_ - d.center.y - d.size.y * 0.5f,
                         d.size.x, d.size.y};
     const int flip = (d.flipX ? SDL_FLIP_HORIZONTAL : 0) | (d.flipY ? SDL_FLIP_VERTICAL : 0);
+    if (flip == 0 && upright) {
+        if (std::fabs(dst.w - picture->width) <= 1.5f &&
+            std::fabs(dst.h - picture->height) <= 1.5f) {
+            copyUnscaled(*picture, static_cast<int>(std::lround(dst.x)),
+                         static_cast<int>(std::lround(dst.y)), d.tint.a >= 1.f);
+        } else {
+            SDL_RenderCopyF(renderer_, picture->texture, nullptr, &dst);
+        }
+        return;
+    }
     // Counter-clockwise on a y-up screen is clockwise-negative on SDL's y-down one.
-    SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, -d.angle, nullptr,
+    SDL_RenderCopyExF(renderer_, picture->texture, nullptr, &dst, -angle, nullptr,
                       static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlBackend::copyUnscaled(const Picture& p, int x, int y, bool opaqueTint) {
+    // Clipped here in whole pixels: the renderer's own clipping works in fractions and can turn
+    // a plain copy into a scaled one.
+    const engine::Vec2 out = outputSize();
+    const int x0 = std::max(x, 0);
+    const int x1 = std::min(x + p.width, static_cast<int>(out.x));
+    if (x1 <= x0) return;
+    auto rows = [&](int from, int to, SDL_BlendMode mode) {
+        const int y0 = std::max(y + from, 0);
+        const int y1 = std::min(y + to, static_cast<int>(out.y));
+        if (y1 <= y0) return;
+        const SDL_Rect src{x0 - x, y0 - y, x1 - x0, y1 - y0};
+        const SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
+        SDL_SetTextureBlendMode(p.texture, mode);
+        SDL_RenderCopy(renderer_, p.texture, &src, &dst);
+    };
+    if (!opaqueTint || p.opaqueBottom <= p.opaqueTop) {
+        rows(0, p.height, SDL_BLENDMODE_BLEND);
+        return;
+    }
+    // Rows that are opaque throughout need no blending.
+    rows(0, p.opaqueTop, SDL_BLENDMODE_BLEND);
+    rows(p.opaqueTop, p.opaqueBottom, SDL_BLENDMODE_NONE);
+    rows(p.opaqueBottom, p.height, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
 }
 
 void SdlBackend::fillRoundedRect(engine::Vec2 center, engine::Vec2 size, float angle, float radius,
@@ -98,27 +143,49 @@ void SdlBackend::fillRoundedRect(engine::Vec2 center, engine::Vec2 size, float a
         const engine::Vec2 half = glm::max(size * 0.5f - engine::Vec2(inset), engine::Vec2(0.f));
         const float r = std::clamp(radius - inset, 0.f, std::min(half.x, half.y));
         const SDL_Color col = pass == 0 ? darker(color, 0.72f) : color;
-        const int base = static_cast<int>(vertices_.size());
-        auto add = [&](float x, float y) {
-            const float wx = center.x + x * c - y * s;
-            const float wy = center.y + x * s + y * c;
-            vertices_.push_back({{wx, outputHeight_ - wy}, col, {0.f, 0.f}});
-        };
-        add(0.f, 0.f);
         const engine::Vec2 corners[4] = {{half.x - r, half.y - r},
                                          {-(half.x - r), half.y - r},
                                          {-(half.x - r), -(half.y - r)},
                                          {half.x - r, -(half.y - r)}};
+        setDrawColor(col);  // also the blend mode of the fans below
+        if (angle == 0.f) {
+            // Upright: plain fills for the body (cheap in every renderer), fans for the corners.
+            const float left = center.x - half.x;
+            const float top = outputHeight_ - center.y - half.y;
+            const SDL_FRect bands[3] = {{left + r, top, 2.f * (half.x - r), 2.f * half.y},
+                                        {left, top + r, r, 2.f * (half.y - r)},
+                                        {left + 2.f * half.x - r, top + r, r, 2.f * (half.y - r)}};
+            SDL_RenderFillRectsF(renderer_, bands, 3);
+            if (r <= 0.f) continue;
+        }
         for (int k = 0; k < 4; ++k) {
+            const int base = static_cast<int>(vertices_.size());
+            auto add = [&](float x, float y) {
+                const float wx = center.x + x * c - y * s;
+                const float wy = center.y + x * s + y * c;
+                vertices_.push_back({{wx, outputHeight_ - wy}, col, {0.f, 0.f}});
+            };
+            if (angle == 0.f) {
+                add(corners[k].x, corners[k].y);  // a quarter fan round the corner's centre
+            } else {
+                add(0.f, 0.f);  // turned: one fan over the whole shape
+            }
             for (int j = 0; j <= kCornerSegments; ++j) {
                 const float a = (k + static_cast<float>(j) / kCornerSegments) * kPi * 0.5f;
                 add(corners[k].x + r * std::cos(a), corners[k].y + r * std::sin(a));
             }
+            for (int j = 0; j < kCornerSegments; ++j) {
+                indices_.insert(indices_.end(), {base, base + 1 + j, base + 2 + j});
+            }
+            if (angle != 0.f) {
+                // Close the gap to the next corner's arc.
+                const int next =
+                    k == 3 ? base - 3 * (kCornerSegments + 2) : base + kCornerSegments + 2;
+                indices_.insert(indices_.end(), {base, base + 1 + kCornerSegments, next + 1});
+            }
         }
-        const int ring = 4 * (kCornerSegments + 1);
-        for (int k = 0; k < ring; ++k) {
-            indices_.insert(indices_.end(), {base, base + 1 + k, base + 1 + (k + 1) % ring});
-        }
+        // Each pass is drawn before the next so that the face covers the rim.
+        flushGeometry();
     }
 }
 
@@ -134,6 +201,7 @@ void SdlBackend::flushGeometry() {
 void SdlBackend::drawLine(std::span<const engine::Vec2> points, float width, engine::Color color) {
     if (points.size() < 2 || width <= 0.f || color.a <= 0.f) return;
     const SDL_Color col = frontend::toSdl(color);
+    setDrawColor(col);
     const float half = std::max(width, 1.f) * 0.5f;
     auto vertex = [&](engine::Vec2 p) {
         vertices_.push_back({{p.x, outputHeight_ - p.y}, col, {0.f, 0.f}});
@@ -169,8 +237,7 @@ void SdlBackend::drawLine(std::span<const engine::Vec2> points, float width, eng
 }
 
 void SdlBackend::drawUiRect(const engine::UiRect& rect, engine::Color color) {
-    const SDL_Color c = frontend::toSdl(color);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    setDrawColor(frontend::toSdl(color));
     const SDL_FRect r = toSdl(rect);
     SDL_RenderFillRectF(renderer_, &r);
 }
@@ -184,14 +251,14 @@ void SdlBackend::drawUiImage(const engine::UiRect& rect, const engine::Sprite& s
         target.min = rect.center() - size * 0.5f;
         target.max = target.min + size;
     }
-    SDL_Texture* texture = textures_.get(sprite, target.size());
-    if (texture == nullptr) {
+    const Picture* picture = textures_.get(sprite, target.size());
+    if (picture == nullptr) {
         drawUiRect(target, color);
         return;
     }
-    tint(texture, color);
+    tint(picture->texture, color);
     const SDL_FRect r = toSdl(target);
-    SDL_RenderCopyF(renderer_, texture, nullptr, &r);
+    SDL_RenderCopyF(renderer_, picture->texture, nullptr, &r);
 }
 
 void SdlBackend::drawUiText(const engine::TextDraw& t) {

@@ -42,6 +42,9 @@ class SdlBackend final : public engine::RenderBackend {
     void fillRoundedRect(engine::Vec2 center, engine::Vec2 size, float angle, float radius,
                          SDL_Color color);
     void flushGeometry();
+    void setDrawColor(SDL_Color color);
+    // Copies a picture drawn at its own size, its top-left corner at (x, y) in SDL's pixels.
+    void copyUnscaled(const Picture& picture, int x, int y, bool opaqueTint);
 
     SDL_Renderer* renderer_;
     TextureCache textures_;

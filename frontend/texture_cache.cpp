@@ -26,41 +26,101 @@ TextureCache::TextureCache(SDL_Renderer* renderer, Resolver resolve)
     : renderer_(renderer), resolve_(std::move(resolve)) {}
 
 TextureCache::~TextureCache() {
-    for (auto& [key, texture] : textures_) SDL_DestroyTexture(texture);
+    for (auto& [key, picture] : textures_) SDL_DestroyTexture(picture.texture);
 }
 
-engine::Vec2 TextureCache::rasterSize(engine::Vec2 own, engine::Vec2 drawn) {
-    if (own.x <= 0.f || own.y <= 0.f) own = glm::max(drawn, engine::Vec2(1.f));
-    const float need = std::max(std::fabs(drawn.x) / own.x, std::fabs(drawn.y) / own.y);
-    float scale = 0.125f;
-    while (scale < need && scale < 64.f) scale *= 2.f;
-    engine::Vec2 size = glm::max(glm::round(own * scale), engine::Vec2(1.f));
+engine::Vec2 TextureCache::rasterSize(engine::Vec2 own, engine::Vec2 drawn, bool exact) {
+    drawn = glm::abs(drawn);
+    engine::Vec2 size;
+    if (exact || own.x <= 0.f || own.y <= 0.f) {
+        size = glm::max(glm::round(drawn), engine::Vec2(1.f));
+    } else {
+        const float need = std::max(drawn.x / own.x, drawn.y / own.y);
+        float scale = 0.125f;
+        while (scale < need && scale < 64.f) scale *= 2.f;
+        size = glm::max(glm::round(own * scale), engine::Vec2(1.f));
+    }
     const float longest = std::max(size.x, size.y);
-    if (longest > kMaxSide)
+    if (longest > kMaxSide) {
         size = glm::max(glm::round(size * (kMaxSide / longest)), engine::Vec2(1.f));
+    }
     return size;
 }
 
-SDL_Texture* TextureCache::get(const engine::Sprite& sprite, engine::Vec2 drawnPixels) {
+const Picture* TextureCache::get(const engine::Sprite& sprite, engine::Vec2 drawnPixels) {
     if (sprite.file.empty() || failed_.count(sprite.file) != 0) return nullptr;
     const bool svg = isSvg(sprite.file);
-    const engine::Vec2 size = svg ? rasterSize(sprite.size, drawnPixels) : engine::Vec2(0.f);
-    const Key key{sprite.file, static_cast<int>(size.x), static_cast<int>(size.y)};
-    if (auto it = textures_.find(key); it != textures_.end()) return it->second;
-    SDL_Texture* texture = load(sprite.file, std::get<1>(key), std::get<2>(key), svg);
-    if (texture == nullptr) {
-        failed_.insert(sprite.file);
+    if (!svg) return find({sprite.file, 0, 0}, sprite.file, 0, 0, false);
+    // The exact size first; a new size beyond the allowance goes to the power-of-two steps.
+    const engine::Vec2 exact = rasterSize(sprite.size, drawnPixels, true);
+    const Key exactKey{sprite.file, static_cast<int>(exact.x), static_cast<int>(exact.y)};
+    if (auto it = textures_.find(exactKey); it != textures_.end()) return &it->second;
+    int& exactCount = exactSizes_[sprite.file];
+    if (exactCount < kExactSizes) {
+        ++exactCount;
+        return find(exactKey, sprite.file, std::get<1>(exactKey), std::get<2>(exactKey), true);
+    }
+    const engine::Vec2 step = rasterSize(sprite.size, drawnPixels, false);
+    return find({sprite.file, static_cast<int>(step.x), static_cast<int>(step.y)}, sprite.file,
+                static_cast<int>(step.x), static_cast<int>(step.y), true);
+}
+
+const Picture* TextureCache::find(const Key& key, const std::string& file, int width, int height,
+                                  bool svg) {
+    if (auto it = textures_.find(key); it != textures_.end()) return &it->second;
+    const Picture picture = load(file, width, height, svg);
+    if (picture.texture == nullptr) {
+        failed_.insert(file);
         return nullptr;
     }
     if (textures_.size() >= kMaxTextures) {
-        for (auto& [k, t] : textures_) SDL_DestroyTexture(t);
+        for (auto& [k, p] : textures_) SDL_DestroyTexture(p.texture);
         textures_.clear();
+        exactSizes_.clear();
     }
-    textures_.emplace(key, texture);
-    return texture;
+    return &textures_.emplace(key, picture).first->second;
 }
 
-SDL_Texture* TextureCache::load(const std::string& file, int width, int height, bool svg) {
+namespace {
+
+// The top-left part of `surface` (which it frees), or `surface` itself when that cannot be made.
+SDL_Surface* cropped(SDL_Surface* surface, int width, int height) {
+    SDL_Surface* out =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, surface->format->format);
+    if (out == nullptr) return surface;
+    SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(surface, nullptr, out, nullptr);
+    SDL_FreeSurface(surface);
+    return out;
+}
+
+// The longest run of rows whose pixels are all opaque, in a surface with an alpha channel.
+void findOpaqueBand(SDL_Surface* surface, Picture& picture) {
+    if (surface->format->BytesPerPixel != 4 || surface->format->Amask == 0) return;
+    if (SDL_LockSurface(surface) != 0) return;
+    const Uint32 amask = surface->format->Amask;
+    int runStart = 0;
+    for (int y = 0; y <= surface->h; ++y) {
+        bool opaque = y < surface->h;
+        if (opaque) {
+            const auto* row = reinterpret_cast<const Uint32*>(
+                static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+            for (int x = 0; x < surface->w && opaque; ++x) opaque = (row[x] & amask) == amask;
+        }
+        if (!opaque) {
+            if (y - runStart > picture.opaqueBottom - picture.opaqueTop) {
+                picture.opaqueTop = runStart;
+                picture.opaqueBottom = y;
+            }
+            runStart = y + 1;
+        }
+    }
+    SDL_UnlockSurface(surface);
+}
+
+}  // namespace
+
+Picture TextureCache::load(const std::string& file, int width, int height, bool svg) {
     const std::filesystem::path path = resolve_ ? resolve_(file) : std::filesystem::path(file);
     SDL_Surface* surface = nullptr;
     if (svg) {
@@ -74,18 +134,37 @@ SDL_Texture* TextureCache::load(const std::string& file, int width, int height, 
     if (surface == nullptr) {
         engine::Log::warning("sprite picture \"" + path.string() + "\" cannot be loaded (" +
                              IMG_GetError() + "); drawing a placeholder");
-        return nullptr;
+        return {};
     }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    if (svg && (surface->w > width || surface->h > height)) {
+        // The rasteriser rounds its scaled size up, which can add a nearly empty column or row.
+        surface = cropped(surface, std::min(surface->w, width), std::min(surface->h, height));
+    }
+    // In the renderer's own pixel format: the software renderer blends other formats pixel by
+    // pixel through a slow general path.
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.num_texture_formats > 0 &&
+        surface->format->format != info.texture_formats[0]) {
+        if (SDL_Surface* converted =
+                SDL_ConvertSurfaceFormat(surface, info.texture_formats[0], 0)) {
+            SDL_FreeSurface(surface);
+            surface = converted;
+        }
+    }
+    Picture picture;
+    picture.width = surface->w;
+    picture.height = surface->h;
+    findOpaqueBand(surface, picture);
+    picture.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     SDL_FreeSurface(surface);
-    if (texture == nullptr) {
+    if (picture.texture == nullptr) {
         engine::Log::warning("sprite picture \"" + path.string() + "\" cannot be made a texture (" +
                              SDL_GetError() + "); drawing a placeholder");
-        return nullptr;
+        return {};
     }
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    return texture;
+    SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeLinear);
+    return picture;
 }
 
 }  // namespace frontend

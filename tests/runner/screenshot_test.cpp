@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/game_components.h"
@@ -105,7 +106,7 @@ class ScreenshotTest : public ::testing::Test {
 };
 
 // Where a sprite renderer may cover the screen: the bounding box of its turned rectangle, with
-// a margin for the rim and for mirroring about the pivot.
+// a margin for the rim and rounding.
 struct Footprint {
     Vec2 min, max;
     bool contains(Vec2 p) const {
@@ -115,32 +116,41 @@ struct Footprint {
 
 std::vector<Footprint> footprints(const engine::Engine& e, const engine::Camera& cam) {
     std::vector<Footprint> out;
-    const float ppu = e.screenHeight() / (2.f * cam.orthographicSize);
     for (engine::GameObject* o : e.objects()) {
         if (!o->activeInHierarchy()) continue;
         for (const auto* r : o->getComponents<engine::SpriteRenderer>()) {
             const engine::Transform& t = o->transform();
-            Vec2 size = r->worldSize();
-            Vec2 center(t.position());
+            const engine::Vec3 s = t.lossyScale();
+            Vec2 origin(t.position());
+            Vec2 lo, hi;  // the rectangle around `origin`, before turning
             if (r->sprite != nullptr) {
-                // The pivot may be anywhere on the picture: allow for the whole size around it.
-                size *= 2.f;
+                const Vec2 size = r->worldSize();
+                lo = -r->sprite->pivot * size;
+                hi = lo + size;
+                // Mirroring flips the rectangle about the pivot.
+                if (r->flipX != (s.x < 0.f)) std::swap(lo.x, hi.x), lo.x = -lo.x, hi.x = -hi.x;
+                if (r->flipY != (s.y < 0.f)) std::swap(lo.y, hi.y), lo.y = -lo.y, hi.y = -hi.y;
             } else {
-                const engine::Vec3 s = t.lossyScale();
-                size = Vec2(std::fabs(s.x), std::fabs(s.y));
+                Vec2 size(std::fabs(s.x), std::fabs(s.y));
                 if (const auto* box = o->getComponent<engine::BoxCollider2D>()) {
                     size *= box->size;
-                    center = Vec2(t.transformPoint(engine::Vec3(box->offset, 0.f)));
+                    origin = Vec2(t.transformPoint(engine::Vec3(box->offset, 0.f)));
                 } else if (const auto* circle = o->getComponent<engine::CircleCollider2D>()) {
                     size = Vec2(2.f * circle->radius * std::fmax(size.x, size.y));
                 }
+                lo = -0.5f * size;
+                hi = 0.5f * size;
             }
             const float a = t.angleZ() * engine::kDegToRad;
-            const Vec2 half(
-                0.5f * (std::fabs(size.x * std::cos(a)) + std::fabs(size.y * std::sin(a))),
-                0.5f * (std::fabs(size.x * std::sin(a)) + std::fabs(size.y * std::cos(a))));
-            const Vec2 c = cam.worldToScreen(center);
-            out.push_back({c - half * ppu - Vec2(4.f), c + half * ppu + Vec2(4.f)});
+            Footprint f{Vec2(1e9f), Vec2(-1e9f)};
+            for (const Vec2 corner : {lo, hi, Vec2(lo.x, hi.y), Vec2(hi.x, lo.y)}) {
+                const Vec2 turned(corner.x * std::cos(a) - corner.y * std::sin(a),
+                                  corner.x * std::sin(a) + corner.y * std::cos(a));
+                const Vec2 p = cam.worldToScreen(origin + turned);
+                f.min = glm::min(f.min, p - Vec2(4.f));
+                f.max = glm::max(f.max, p + Vec2(4.f));
+            }
+            out.push_back(f);
         }
     }
     return out;
