@@ -15,6 +15,7 @@
 #include "engine/scene_manager.h"
 #include "runner/headless_runner.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/trace_file.h"
 
 namespace {
 
@@ -34,18 +35,9 @@ class AutoplayRideTest : public ::testing::TestWithParam<const char*> {
         return status;
     }
     std::vector<json> readTrace(const std::string& trace) {
-        std::vector<json> lines;
-        std::ifstream in(dir_ / trace);
-        std::string line;
-        while (std::getline(in, line)) lines.push_back(json::parse(line));
-        return lines;
+        return tk_test::readTrace(dir_ / trace);
     }
-    std::string readFile(const std::string& trace) {
-        std::ifstream in(dir_ / trace, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    std::string readFile(const std::string& trace) { return tk_test::readFile(dir_ / trace); }
 
     tk_test::TempDir dir_{"autoplay-ride"};
 };

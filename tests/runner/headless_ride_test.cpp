@@ -10,25 +10,13 @@
 
 #include "runner/headless_runner.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/trace_file.h"
 
 namespace {
 
 using nlohmann::json;
-
-std::vector<json> readTrace(const std::filesystem::path& file) {
-    std::vector<json> lines;
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(json::parse(line));
-    return lines;
-}
-
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using tk_test::readFile;
+using tk_test::readTrace;
 
 struct RunResult {
     int status;

@@ -13,21 +13,15 @@
 #include "ride/game_controller.h"
 #include "runner/headless_runner.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/trace_file.h"
 
 namespace {
 
 using nlohmann::json;
+using tk_test::readTrace;
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kHold = 8.0;
-
-std::vector<json> readTrace(const std::filesystem::path& file) {
-    std::vector<json> lines;
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(json::parse(line));
-    return lines;
-}
 
 double timeOf(const json& line) {
     return line["t"].get<double>();
