@@ -8,7 +8,8 @@ class Engine;
 
 namespace frontend {
 
-// Resolves sprite "file" entries of the engine's content (relative to its content folder).
+// Resolves sprite "file" entries like the engine's other content files (see asset_files.h).
+// The engine must outlive the resolver.
 TextureCache::Resolver contentFileResolver(const engine::Engine& engine);
 
 }  // namespace frontend

@@ -9,11 +9,14 @@
 #include <system_error>
 
 #include "app/game_components.h"
+#include "engine/audio/audio_backend.h"
+#include "engine/audio/sdl/sdl_mixer_backend.h"
 #include "engine/content/library.h"
 #include "engine/content/registry.h"
 #include "engine/engine.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/scene_manager.h"
+#include "engine/video/ffmpeg/ffmpeg_video.h"
 #include "framework/norrik_plugin_config.h"
 #include "frontend/content_files.h"
 #include "frontend/pointer_mapper.h"
@@ -121,6 +124,10 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
     config.dataDir = options.dataDir;
     engine::Engine e(config);
     NorrikPlugin::NorrikPluginConfig::load(e.persistentDataPath());
+    // Sound through SDL2_mixer (TK_MUTE=1 mutes it) and videos through FFmpeg.
+    engine::audio::BackendInstallation sound(
+        e, std::make_unique<engine::audio::SdlMixerBackend>(e, engine::audio::SdlAudioOptions{}));
+    engine::video::installFfmpegVideo();
     engine::content::ContentLibrary& content = *e.content();
     if (!content.ok()) {
         err << "tiddlekin-train: bad content: " << content.error() << "\n";

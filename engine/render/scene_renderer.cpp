@@ -17,6 +17,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "engine/video/video_player.h"
 
 namespace engine {
 namespace {
@@ -156,6 +157,7 @@ void SceneRenderer::render() {
     const Camera* camera = engine_.mainCamera();
     backend_.beginFrame(camera != nullptr ? camera->backgroundColor : kNoCameraColor);
 
+    drawVideos(VideoRenderMode::CameraFarPlane);
     std::vector<Item> items;
     collectWorld(items);
     for (const Item& item : items) {
@@ -172,8 +174,31 @@ void SceneRenderer::render() {
         ++(item.sprite.sprite != nullptr ? stats_.sprites : stats_.placeholders);
     }
 
+    drawVideos(VideoRenderMode::CameraNearPlane);
     drawUi();
     backend_.endFrame();
+}
+
+void SceneRenderer::drawVideos(VideoRenderMode mode) {
+    for (GameObject* o : engine_.objects()) {
+        if (!visible(*o)) continue;
+        for (const auto* player : o->getComponents<VideoPlayer>()) {
+            const VideoFrame* frame = player->frame();
+            if (!player->enabled() || player->renderMode != mode || frame == nullptr ||
+                frame->width <= 0 || frame->height <= 0 ||
+                frame->rgba.size() < static_cast<std::size_t>(frame->width) * frame->height * 4) {
+                continue;
+            }
+            // Over the camera's whole view, keeping the picture's proportions.
+            const float scale = std::min(output_.x / static_cast<float>(frame->width),
+                                         output_.y / static_cast<float>(frame->height));
+            const Vec2 size =
+                Vec2(static_cast<float>(frame->width), static_cast<float>(frame->height)) * scale;
+            const Vec2 min = (output_ - size) * 0.5f;
+            backend_.drawPixels({min, min + size}, frame->rgba.data(), frame->width, frame->height);
+            ++stats_.videos;
+        }
+    }
 }
 
 void SceneRenderer::drawUi() {

@@ -1,7 +1,8 @@
 #pragma once
 // Draws an engine's frame through a back-end: the main camera's background, the active sprite
 // and line renderers in drawing order (sortingOrder, then farther z first, then creation order),
-// projected by the orthographic main camera, then the UI canvases over everything.
+// projected by the orthographic main camera, then the UI canvases over everything. A video
+// player's frame goes behind the world or over it, by its render mode.
 #include <vector>
 
 #include "engine/math.h"
@@ -12,6 +13,7 @@ class Engine;
 class GameObject;
 class RenderBackend;
 struct SpriteDraw;
+enum class VideoRenderMode;
 
 class SceneRenderer {
   public:
@@ -21,6 +23,7 @@ class SceneRenderer {
         int lines = 0;
         int culled = 0;  // off screen, not sent to the back-end
         int uiElements = 0;
+        int videos = 0;  // video frames drawn over or under the camera's view
     };
 
     SceneRenderer(Engine& engine, RenderBackend& backend);
@@ -40,6 +43,7 @@ class SceneRenderer {
   private:
     struct Item;
     void collectWorld(std::vector<Item>& items) const;
+    void drawVideos(VideoRenderMode mode);
     void drawUi();
     void drawUiTree(GameObject& object, float scale);
     bool onScreen(const SpriteDraw& d) const;

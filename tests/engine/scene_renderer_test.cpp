@@ -16,6 +16,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/video/video_decoder.h"
+#include "engine/video/video_player.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -55,9 +57,12 @@ struct RecordingBackend : engine::RenderBackend {
         calls.push_back("ui");
     }
     void drawUiText(const engine::TextDraw&) override { calls.push_back("text"); }
-    void drawPixels(const engine::UiRect&, const std::uint8_t*, int, int) override {
+    void drawPixels(const engine::UiRect& r, const std::uint8_t*, int w, int h) override {
+        uiRects.push_back(r);
+        pixelSizes.emplace_back(w, h);
         calls.push_back("pixels");
     }
+    std::vector<std::pair<int, int>> pixelSizes;
     void endFrame() override { calls.push_back("end"); }
 };
 
@@ -232,6 +237,54 @@ TEST_F(SceneRendererTest, LinesAndThenTheUiOverTheWorld) {
     EXPECT_EQ(backend.uiRects[0], (engine::UiRect{{0.f, 0.f}, {1000.f, 50.f}}));
     e->step();
     EXPECT_EQ(backend.calls.size(), 5u);  // detached: nothing more
+}
+
+// Hands out a few 4 x 2 frames, a tenth of a second each.
+struct StillDecoder : engine::VideoDecoder {
+    int left = 3;
+    bool open(const std::string&, std::string&) override { return true; }
+    bool next(engine::VideoFrame& f, std::string&) override {
+        if (left-- <= 0) return false;
+        f.width = 4;
+        f.height = 2;
+        f.rgba.assign(4 * 2 * 4, 255);
+        f.time = 0.1 * (2 - left);
+        return true;
+    }
+    double duration() const override { return 0.3; }
+    double frameDuration() const override { return 0.1; }
+};
+
+TEST_F(SceneRendererTest, VideoFramesGoBehindOrOverTheWorldByRenderMode) {
+    engine::setVideoDecoderFactory([] { return std::make_unique<StillDecoder>(); });
+    struct Case {
+        engine::VideoRenderMode mode;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {engine::VideoRenderMode::CameraNearPlane, {"begin", "sprite", "pixels", "end"}},
+        {engine::VideoRenderMode::CameraFarPlane, {"begin", "pixels", "sprite", "end"}},
+        {engine::VideoRenderMode::ApiOnly, {"begin", "sprite", "end"}},
+    };
+    for (const Case& c : cases) {
+        backend = {};
+        SetUp();
+        sprite("thing", {0.f, 0.f, 0.f}, 0);
+        GameObject& screen = e->createObject("splash");
+        auto& player = screen.addComponent<engine::VideoPlayer>();
+        player.url = "splash.mp4";
+        player.renderMode = c.mode;
+        e->step();
+        engine::SceneRenderer(*e, backend).render();
+        EXPECT_EQ(backend.calls, c.calls);
+        if (c.mode == engine::VideoRenderMode::CameraNearPlane) {
+            // A 2:1 picture on a 2:1 screen covers it.
+            ASSERT_EQ(backend.pixelSizes.size(), 1u);
+            EXPECT_EQ(backend.pixelSizes[0], std::make_pair(4, 2));
+            EXPECT_EQ(backend.uiRects[0], (engine::UiRect{{0.f, 0.f}, {1000.f, 500.f}}));
+        }
+    }
+    engine::setVideoDecoderFactory(nullptr);
 }
 
 }  // namespace
