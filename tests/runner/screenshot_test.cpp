@@ -1,4 +1,4 @@
-// Offscreen screenshots: the real TrainS2 ride drawn by the software renderer, checked pixel by
+// Offscreen screenshots: the real rides drawn by the software renderer, checked pixel by
 // pixel against where the game has put its objects.
 #include <gtest/gtest.h>
 
@@ -21,7 +21,10 @@
 #include "engine/physics/collider2d.h"
 #include "engine/scene_manager.h"
 #include "engine/sprite_renderer.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "framework/norrik_plugin_config.h"
+#include "runner/autoplay.h"
 #include "runner/headless_runner.h"
 #include "runner/options.h"
 #include "runner/screenshot.h"
@@ -88,7 +91,8 @@ class Picture {
 
 class ScreenshotTest : public ::testing::Test {
   protected:
-    std::unique_ptr<engine::Engine> startRide(int width, int height) {
+    std::unique_ptr<engine::Engine> startRide(int width, int height,
+                                              const std::string& scene = "TrainS2") {
         registerGameComponents(engine::content::ComponentRegistry::global());
         engine::EngineConfig c;
         c.seed = 1;
@@ -98,7 +102,7 @@ class ScreenshotTest : public ::testing::Test {
         c.dataDir = dir.path() / "data";
         auto e = std::make_unique<engine::Engine>(c);
         NorrikPlugin::NorrikPluginConfig::load(e->persistentDataPath());
-        EXPECT_TRUE(e->scenes().loadSceneNow("TrainS2"));
+        EXPECT_TRUE(e->scenes().loadSceneNow(scene));
         return e;
     }
 
@@ -152,6 +156,12 @@ std::vector<Footprint> footprints(const engine::Engine& e, const engine::Camera&
             }
             out.push_back(f);
         }
+        // UI elements are drawn over everything.
+        const auto* rt = o->getComponent<engine::RectTransform>();
+        if (rt != nullptr && o->getComponent<engine::Graphic>() != nullptr) {
+            const engine::UiRect r = rt->screenRect();
+            out.push_back({r.min - Vec2(2.f), r.max + Vec2(2.f)});
+        }
     }
     return out;
 }
@@ -175,13 +185,21 @@ Rgb colourAtPivot(const engine::SpriteRenderer& r, const std::filesystem::path& 
             static_cast<int>(std::lround(a.b * r.color.b))};
 }
 
-TEST_F(ScreenshotTest, TrainS2IsDrawnWhereTheGamePutsItsObjects) {
-    auto e = startRide(960, 540);
-    for (int frame = 0; frame < 150; ++frame) e->step();
+class RideScreenshotTest : public ScreenshotTest,
+                           public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(RideScreenshotTest, RideIsDrawnWhereTheGamePutsItsObjects) {
+    // Eight seconds into an autoplay ride, so the train has moved on.
+    auto e = startRide(960, 540, GetParam());
+    Autoplay autoplay(1);
+    for (int frame = 0; frame < 8 * 60; ++frame) {
+        autoplay.beforeFrame(*e, frame == 0 ? 0.0 : e->time().time + e->config().frameTime);
+        e->step();
+    }
     std::string error;
     auto camera = ScreenshotCamera::create(*e, error);
     ASSERT_NE(camera, nullptr) << error;
-    const auto file = dir.path() / "TrainS2.png";
+    const auto file = dir.path() / (GetParam() + ".png");
     ASSERT_TRUE(camera->capture(file, error)) << error;
 
     const auto shot = Picture::load(file);
@@ -234,6 +252,8 @@ TEST_F(ScreenshotTest, TrainS2IsDrawnWhereTheGamePutsItsObjects) {
     }
     EXPECT_GT(segmentsChecked, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rides, RideScreenshotTest, ::testing::Values("TrainS2", "TrainS1"));
 
 TEST_F(ScreenshotTest, MissingPictureBecomesAPlaceholderInTheRenderersColour) {
     engine::EngineConfig c;
