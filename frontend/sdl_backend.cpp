@@ -14,6 +14,7 @@ namespace {
 constexpr int kCornerSegments = 6;
 constexpr int kJointSegments = 10;
 constexpr float kPi = 3.14159265358979f;
+constexpr float kUprightDegrees = 1.f;
 
 Uint8 channel(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
@@ -77,20 +78,25 @@ void SdlBackend::beginFrame(engine::Color clear) {
 
 void SdlBackend::drawSprite(const engine::SpriteDraw& d) {
     if (std::fabs(d.size.x) < 0.5f || std::fabs(d.size.y) < 0.5f || d.tint.a <= 0.f) return;
-    const Picture* picture = d.sprite != nullptr ? textures_.get(*d.sprite, d.size) : nullptr;
     const float angle = std::remainder(d.angle, 360.f);
-    const bool upright = std::fabs(angle) < 0.01f;
+    // A tilt of less than a degree moves no edge by more than a pixel or two: drawn upright,
+    // which the software renderer does far faster.
+    const bool upright = std::fabs(angle) < kUprightDegrees;
+    if (d.sprite == nullptr) {
+        placeholder(d, upright ? 0.f : angle);
+        return;
+    }
+    // Upright pictures are kept mirrored as needed; turned ones are mirrored while drawing.
+    const Picture* picture = upright ? textures_.get(*d.sprite, d.size, d.flipX, d.flipY)
+                                     : textures_.get(*d.sprite, d.size);
     if (picture == nullptr) {
-        const float radius = std::min(d.size.x, d.size.y) * std::clamp(d.roundness, 0.f, 0.5f);
-        fillRoundedRect(d.center, d.size, upright ? 0.f : angle, radius, frontend::toSdl(d.tint));
-        flushGeometry();
+        placeholder(d, upright ? 0.f : angle);
         return;
     }
     tint(picture->texture, d.tint);
     const SDL_FRect dst{d.center.x - d.size.x * 0.5f, outputHeight_ - d.center.y - d.size.y * 0.5f,
                         d.size.x, d.size.y};
-    const int flip = (d.flipX ? SDL_FLIP_HORIZONTAL : 0) | (d.flipY ? SDL_FLIP_VERTICAL : 0);
-    if (flip == 0 && upright) {
+    if (upright) {
         if (std::fabs(dst.w - picture->width) <= 1.5f &&
             std::fabs(dst.h - picture->height) <= 1.5f) {
             copyUnscaled(*picture, static_cast<int>(std::lround(dst.x)),
@@ -100,9 +106,15 @@ void SdlBackend::drawSprite(const engine::SpriteDraw& d) {
         }
         return;
     }
+    const int flip = (d.flipX ? SDL_FLIP_HORIZONTAL : 0) | (d.flipY ? SDL_FLIP_VERTICAL : 0);
     // Counter-clockwise on a y-up screen is clockwise-negative on SDL's y-down one.
     SDL_RenderCopyExF(renderer_, picture->texture, nullptr, &dst, -angle, nullptr,
                       static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlBackend::placeholder(const engine::SpriteDraw& d, float angle) {
+    const float radius = std::min(d.size.x, d.size.y) * std::clamp(d.roundness, 0.f, 0.5f);
+    fillRoundedRect(d.center, d.size, angle, radius, frontend::toSdl(d.tint));
 }
 
 void SdlBackend::copyUnscaled(const Picture& p, int x, int y, bool opaqueTint) {

@@ -43,6 +43,8 @@ class SdlBackend final : public engine::RenderBackend {
                          SDL_Color color);
     void flushGeometry();
     void setDrawColor(SDL_Color color);
+    // The rounded rectangle drawn for a sprite without a picture.
+    void placeholder(const engine::SpriteDraw& sprite, float angle);
     // Copies a picture drawn at its own size, its top-left corner at (x, y) in SDL's pixels.
     void copyUnscaled(const Picture& picture, int x, int y, bool opaqueTint);
 

@@ -47,28 +47,29 @@ engine::Vec2 TextureCache::rasterSize(engine::Vec2 own, engine::Vec2 drawn, bool
     return size;
 }
 
-const Picture* TextureCache::get(const engine::Sprite& sprite, engine::Vec2 drawnPixels) {
+const Picture* TextureCache::get(const engine::Sprite& sprite, engine::Vec2 drawnPixels, bool flipX,
+                                 bool flipY) {
     if (sprite.file.empty() || failed_.count(sprite.file) != 0) return nullptr;
+    const int mirror = (flipX ? 1 : 0) | (flipY ? 2 : 0);
     const bool svg = isSvg(sprite.file);
-    if (!svg) return find({sprite.file, 0, 0}, sprite.file, 0, 0, false);
+    if (!svg) return find({sprite.file, 0, 0, mirror}, false);
     // The exact size first; a new size beyond the allowance goes to the power-of-two steps.
     const engine::Vec2 exact = rasterSize(sprite.size, drawnPixels, true);
-    const Key exactKey{sprite.file, static_cast<int>(exact.x), static_cast<int>(exact.y)};
+    const Key exactKey{sprite.file, static_cast<int>(exact.x), static_cast<int>(exact.y), mirror};
     if (auto it = textures_.find(exactKey); it != textures_.end()) return &it->second;
-    int& exactCount = exactSizes_[sprite.file];
+    int& exactCount = exactSizes_[sprite.file + static_cast<char>('0' + mirror)];
     if (exactCount < kExactSizes) {
         ++exactCount;
-        return find(exactKey, sprite.file, std::get<1>(exactKey), std::get<2>(exactKey), true);
+        return find(exactKey, true);
     }
     const engine::Vec2 step = rasterSize(sprite.size, drawnPixels, false);
-    return find({sprite.file, static_cast<int>(step.x), static_cast<int>(step.y)}, sprite.file,
-                static_cast<int>(step.x), static_cast<int>(step.y), true);
+    return find({sprite.file, static_cast<int>(step.x), static_cast<int>(step.y), mirror}, true);
 }
 
-const Picture* TextureCache::find(const Key& key, const std::string& file, int width, int height,
-                                  bool svg) {
+const Picture* TextureCache::find(const Key& key, bool svg) {
     if (auto it = textures_.find(key); it != textures_.end()) return &it->second;
-    const Picture picture = load(file, width, height, svg);
+    const auto& [file, width, height, mirror] = key;
+    const Picture picture = load(file, width, height, svg, mirror);
     if (picture.texture == nullptr) {
         failed_.insert(file);
         return nullptr;
@@ -92,6 +93,25 @@ SDL_Surface* cropped(SDL_Surface* surface, int width, int height) {
     SDL_BlitSurface(surface, nullptr, out, nullptr);
     SDL_FreeSurface(surface);
     return out;
+}
+
+// Mirrors a 32-bit surface in place: bit 1 left to right, bit 2 top to bottom.
+void mirrorSurface(SDL_Surface* surface, int mirror) {
+    if (mirror == 0 || surface->format->BytesPerPixel != 4 || SDL_LockSurface(surface) != 0) return;
+    auto* pixels = static_cast<Uint8*>(surface->pixels);
+    if ((mirror & 1) != 0) {
+        for (int y = 0; y < surface->h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(pixels + y * surface->pitch);
+            std::reverse(row, row + surface->w);
+        }
+    }
+    if ((mirror & 2) != 0) {
+        for (int y = 0; y < surface->h / 2; ++y) {
+            std::swap_ranges(pixels + y * surface->pitch, pixels + (y + 1) * surface->pitch,
+                             pixels + (surface->h - 1 - y) * surface->pitch);
+        }
+    }
+    SDL_UnlockSurface(surface);
 }
 
 // The longest run of rows whose pixels are all opaque, in a surface with an alpha channel.
@@ -120,7 +140,7 @@ void findOpaqueBand(SDL_Surface* surface, Picture& picture) {
 
 }  // namespace
 
-Picture TextureCache::load(const std::string& file, int width, int height, bool svg) {
+Picture TextureCache::load(const std::string& file, int width, int height, bool svg, int mirror) {
     const std::filesystem::path path = resolve_ ? resolve_(file) : std::filesystem::path(file);
     SDL_Surface* surface = nullptr;
     if (svg) {
@@ -151,6 +171,7 @@ Picture TextureCache::load(const std::string& file, int width, int height, bool 
             surface = converted;
         }
     }
+    mirrorSurface(surface, mirror);
     Picture picture;
     picture.width = surface->w;
     picture.height = surface->h;

@@ -41,7 +41,9 @@ class TextureCache {
     TextureCache& operator=(const TextureCache&) = delete;
 
     // The sprite's picture for drawing at `drawnPixels`, or nullptr when it cannot be loaded.
-    const Picture* get(const engine::Sprite& sprite, engine::Vec2 drawnPixels);
+    // Mirrored pictures are kept mirrored, so that drawing them is a plain copy too.
+    const Picture* get(const engine::Sprite& sprite, engine::Vec2 drawnPixels, bool flipX = false,
+                       bool flipY = false);
     // Rasterised pictures kept.
     std::size_t size() const { return textures_.size(); }
 
@@ -53,9 +55,9 @@ class TextureCache {
     static constexpr int kExactSizes = 4;
 
   private:
-    using Key = std::tuple<std::string, int, int>;
-    const Picture* find(const Key& key, const std::string& file, int width, int height, bool svg);
-    Picture load(const std::string& file, int width, int height, bool svg);
+    using Key = std::tuple<std::string, int, int, int>;  // file, width, height, mirroring
+    const Picture* find(const Key& key, bool svg);
+    Picture load(const std::string& file, int width, int height, bool svg, int mirror);
 
     SDL_Renderer* renderer_;
     Resolver resolve_;
