@@ -5,7 +5,7 @@
 #include "engine/component.h"
 
 class DisappearOnTap : public engine::Component {
-public:
+  public:
     // Self-removals in the current pattern-table ride.
     static inline std::int32_t tap_count = 0;
 };

@@ -1,17 +1,17 @@
 #include "train/train_components.h"
 
 #include "engine/content/registry.h"
+#include "train/destroy_after_train.h"
 #include "train/move_train.h"
 #include "train/move_train_by_touch.h"
+#include "train/over_head_dino.h"
 #include "train/plat_form.h"
 #include "train/smooth_follow_2d_camera.h"
-#include "train/train_movement.h"
-#include "train/train_wheel.h"
-#include "train/destroy_after_train.h"
-#include "train/over_head_dino.h"
 #include "train/start_anime.h"
 #include "train/train_body.h"
+#include "train/train_movement.h"
 #include "train/train_singnal.h"
+#include "train/train_wheel.h"
 
 void registerTrainComponents(engine::content::ComponentRegistry& registry) {
     // Drives, tilt, wheels, end platform and camera follow.
