@@ -17,25 +17,16 @@
 #include "framework/analytics/analytics_client.h"
 #include "framework/norrik_plugin_config.h"
 #include "runner/autoplay.h"
+#include "runner/game_start.h"
 #include "runner/game_state.h"
 #include "runner/input_script.h"
 #include "runner/screenshot.h"
 #include "runner/trace.h"
 #include "runner/window_runner.h"
 
-#ifndef TK_SOURCE_CONTENT_DIR
-#define TK_SOURCE_CONTENT_DIR ""
-#endif
-
 namespace {
 
 constexpr double kDefaultSeconds = 60.0;
-
-std::filesystem::path executableDir() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path{} : exe.parent_path();
-}
 
 // What the run has seen, for the summary.
 struct RunRecord {
@@ -66,24 +57,10 @@ void writeState(engine::Engine& e, Trace& trace, engine::Vec3& lastBody) {
 
 }  // namespace
 
-std::filesystem::path defaultContentDir() {
-    const auto beside = executableDir() / "content";
-    std::error_code ec;
-    if (!beside.empty() && std::filesystem::is_directory(beside / "scenes", ec)) return beside;
-    return TK_SOURCE_CONTENT_DIR;
-}
-
 int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err) {
-    registerGameComponents(engine::content::ComponentRegistry::global());
     resetGameStatics();
-
-    const std::filesystem::path contentDir =
-        options.contentDir.empty() ? defaultContentDir() : options.contentDir;
-    std::error_code ec;
-    if (contentDir.empty() || !std::filesystem::is_directory(contentDir, ec)) {
-        err << "tiddlekin-train: content folder not found: '" << contentDir.string() << "'\n";
-        return kExitBadContent;
-    }
+    std::filesystem::path contentDir;
+    if (!prepareGame(options, contentDir, err)) return kExitBadContent;
 
     Trace trace;
     std::string error;
@@ -116,29 +93,9 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
         }
     } cleanup{logSink};
 
-    engine::EngineConfig config;
-    config.seed = options.seed;
-    config.screenWidth = options.screenWidth;
-    config.screenHeight = options.screenHeight;
-    config.developmentBuild = options.developmentBuild;
-    config.contentDir = contentDir;
-    config.dataDir = options.dataDir;
-    engine::Engine e(config);
+    engine::Engine e(
+        engineConfigFor(options, contentDir, options.screenWidth, options.screenHeight));
     NorrikPlugin::NorrikPluginConfig::load(e.persistentDataPath());
-
-    engine::content::ContentLibrary& content = *e.content();
-    if (!content.ok()) {
-        err << "tiddlekin-train: bad content: " << content.error() << "\n";
-        return kExitBadContent;
-    }
-    std::string scene = options.scene;
-    if (scene.empty()) {
-        if (content.buildList().empty()) {
-            err << "tiddlekin-train: the build list names no scene\n";
-            return kExitBadContent;
-        }
-        scene = content.buildList().front();
-    }
 
     e.events().sceneLoaded = [&](const std::string& name, int index) {
         record.scenes.push_back(name);
@@ -154,17 +111,7 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
     };
 
     trace.setClock(0.0, 1);
-    {
-        engine::LogCapture capture;
-        if (!e.scenes().loadSceneNow(scene)) {
-            std::string reason = "unknown error";
-            for (const auto& line : capture.lines()) {
-                if (line.level == engine::LogLevel::Error) reason = line.text;
-            }
-            err << "tiddlekin-train: cannot load scene '" << scene << "': " << reason << "\n";
-            return kExitBadContent;
-        }
-    }
+    if (!loadFirstScene(e, options, err)) return kExitBadContent;
 
     ScreenshotSchedule screenshots(e, options.screenshots);
     if (!screenshots.start(error)) {

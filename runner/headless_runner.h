@@ -16,6 +16,3 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
 
 // The whole program: parses arguments and runs.
 int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-
-// The content folder used when none is given: next to the binary, else the source tree's.
-std::filesystem::path defaultContentDir();

@@ -23,6 +23,7 @@
 #include "frontend/sdl_backend.h"
 #include "frontend/sdl_libraries.h"
 #include "frontend/sdl_window.h"
+#include "runner/game_start.h"
 #include "runner/headless_runner.h"
 
 namespace {
@@ -85,14 +86,8 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
         return runWithoutDisplay(options, defaultScreenshotDir(), out, err);
     }
 
-    registerGameComponents(engine::content::ComponentRegistry::global());
-    const std::filesystem::path contentDir =
-        options.contentDir.empty() ? defaultContentDir() : options.contentDir;
-    std::error_code ec;
-    if (contentDir.empty() || !std::filesystem::is_directory(contentDir, ec)) {
-        err << "tiddlekin-train: content folder not found: '" << contentDir.string() << "'\n";
-        return kExitBadContent;
-    }
+    std::filesystem::path contentDir;
+    if (!prepareGame(options, contentDir, err)) return kExitBadContent;
 
     frontend::SdlLibraries libraries;
     frontend::WindowOptions wo;
@@ -115,30 +110,13 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
     window->outputSize(outW, outH);
     window->windowSize(winW, winH);
 
-    engine::EngineConfig config;
-    config.seed = options.seed;
-    config.screenWidth = outW;
-    config.screenHeight = outH;
-    config.developmentBuild = options.developmentBuild;
-    config.contentDir = contentDir;
-    config.dataDir = options.dataDir;
-    engine::Engine e(config);
+    engine::Engine e(engineConfigFor(options, contentDir, outW, outH));
     NorrikPlugin::NorrikPluginConfig::load(e.persistentDataPath());
     // Sound through SDL2_mixer (TK_MUTE=1 mutes it) and videos through FFmpeg.
     engine::audio::BackendInstallation sound(
         e, std::make_unique<engine::audio::SdlMixerBackend>(e, engine::audio::SdlAudioOptions{}));
     engine::video::installFfmpegVideo();
-    engine::content::ContentLibrary& content = *e.content();
-    if (!content.ok()) {
-        err << "tiddlekin-train: bad content: " << content.error() << "\n";
-        return kExitBadContent;
-    }
-    std::string scene = options.scene;
-    if (scene.empty() && !content.buildList().empty()) scene = content.buildList().front();
-    if (scene.empty() || !e.scenes().loadSceneNow(scene)) {
-        err << "tiddlekin-train: cannot load scene '" << scene << "'\n";
-        return kExitBadContent;
-    }
+    if (!loadFirstScene(e, options, err)) return kExitBadContent;
 
     frontend::SdlBackend backend(window->renderer(), frontend::contentFileResolver(e));
     engine::SceneRenderer renderer(e, backend);

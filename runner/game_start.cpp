@@ -1,0 +1,80 @@
+#include "runner/game_start.h"
+
+#include <ostream>
+#include <string>
+#include <system_error>
+
+#include "app/game_components.h"
+#include "engine/content/library.h"
+#include "engine/content/registry.h"
+#include "engine/log.h"
+#include "engine/scene_manager.h"
+
+#ifndef TK_SOURCE_CONTENT_DIR
+#define TK_SOURCE_CONTENT_DIR ""
+#endif
+
+namespace {
+
+std::filesystem::path executableDir() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path{} : exe.parent_path();
+}
+
+}  // namespace
+
+std::filesystem::path defaultContentDir() {
+    const auto beside = executableDir() / "content";
+    std::error_code ec;
+    if (!beside.empty() && std::filesystem::is_directory(beside / "scenes", ec)) return beside;
+    return TK_SOURCE_CONTENT_DIR;
+}
+
+bool prepareGame(const RunOptions& options, std::filesystem::path& contentDir, std::ostream& err) {
+    registerGameComponents(engine::content::ComponentRegistry::global());
+    contentDir = options.contentDir.empty() ? defaultContentDir() : options.contentDir;
+    std::error_code ec;
+    if (contentDir.empty() || !std::filesystem::is_directory(contentDir, ec)) {
+        err << "tiddlekin-train: content folder not found: '" << contentDir.string() << "'\n";
+        return false;
+    }
+    return true;
+}
+
+engine::EngineConfig engineConfigFor(const RunOptions& options,
+                                     const std::filesystem::path& contentDir, int screenWidth,
+                                     int screenHeight) {
+    engine::EngineConfig config;
+    config.seed = options.seed;
+    config.screenWidth = screenWidth;
+    config.screenHeight = screenHeight;
+    config.developmentBuild = options.developmentBuild;
+    config.contentDir = contentDir;
+    config.dataDir = options.dataDir;
+    return config;
+}
+
+bool loadFirstScene(engine::Engine& e, const RunOptions& options, std::ostream& err) {
+    engine::content::ContentLibrary& content = *e.content();
+    if (!content.ok()) {
+        err << "tiddlekin-train: bad content: " << content.error() << "\n";
+        return false;
+    }
+    std::string scene = options.scene;
+    if (scene.empty()) {
+        if (content.buildList().empty()) {
+            err << "tiddlekin-train: the build list names no scene\n";
+            return false;
+        }
+        scene = content.buildList().front();
+    }
+    engine::LogCapture capture;
+    if (e.scenes().loadSceneNow(scene)) return true;
+    std::string reason = "unknown error";
+    for (const auto& line : capture.lines()) {
+        if (line.level == engine::LogLevel::Error) reason = line.text;
+    }
+    err << "tiddlekin-train: cannot load scene '" << scene << "': " << reason << "\n";
+    return false;
+}

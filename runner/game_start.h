@@ -1,0 +1,22 @@
+#pragma once
+// Start-up steps that every run of the game shares, in a window or headless.
+#include <filesystem>
+#include <iosfwd>
+
+#include "engine/engine.h"
+#include "runner/options.h"
+
+// Registers the game's components and finds the content folder (the option's, else next to
+// the binary, else the source tree's). False with one line on `err` when there is none.
+bool prepareGame(const RunOptions& options, std::filesystem::path& contentDir, std::ostream& err);
+
+// The content folder used when none is given: next to the binary, else the source tree's.
+std::filesystem::path defaultContentDir();
+
+engine::EngineConfig engineConfigFor(const RunOptions& options,
+                                     const std::filesystem::path& contentDir, int screenWidth,
+                                     int screenHeight);
+
+// Checks the content and loads the named scene, or the first of the build list. False with
+// one line on `err` naming the reason.
+bool loadFirstScene(engine::Engine& e, const RunOptions& options, std::ostream& err);
