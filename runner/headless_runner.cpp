@@ -1,6 +1,5 @@
 #include "runner/headless_runner.h"
 
-#include <unistd.h>
 #include <cmath>
 #include <map>
 #include <optional>
