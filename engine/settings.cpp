@@ -166,7 +166,9 @@ bool Settings::save() {
             doc[key] = std::get<std::string>(value);
         }
     }
-    const std::string text = doc.dump(2) + "\n";
+    // Text that is not valid UTF-8 is stored with replacement characters rather than failing.
+    const std::string text =
+        doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 
     // A leftover temporary file from an interrupted save is simply overwritten.
     const auto temp = withSuffix(file_, ".tmp");

@@ -159,9 +159,13 @@ void GameManager::placeEnd() {
     }
     isEndPlatFormShow = true;
 
-    auto* analytics = NorrikPlugin::PluginManager::Instance()->analytics();
-    analytics->LogEvent(tapOnEngine ? "Engine Tap Yes" : "Engine Tap No");
-    analytics->LogEvent(tapOnPipe ? "Pipe Tap Yes" : "Pipe Tap No");
+    NorrikPlugin::PluginManager* plugin = NorrikPlugin::PluginManager::Instance();
+    if (plugin == nullptr || plugin->analytics() == nullptr) {
+        engine::Log::error("GameManager: no analytics; end-of-ride events not sent");
+        return;
+    }
+    plugin->analytics()->LogEvent(tapOnEngine ? "Engine Tap Yes" : "Engine Tap No");
+    plugin->analytics()->LogEvent(tapOnPipe ? "Pipe Tap Yes" : "Pipe Tap No");
 }
 
 void GameManager::showAllElements(TemplateRef segment) {

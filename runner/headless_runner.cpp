@@ -124,7 +124,7 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
                              std::llround(options.seconds.value_or(kDefaultSeconds) / frameTime));
     std::size_t nextInput = 0;
     std::optional<Autoplay> autoplay;
-    if (options.autoplay) autoplay.emplace(options.seed);
+    if (options.playsAutomatically()) autoplay.emplace(options.seed);
     engine::Vec3 lastBody{0.f};
     for (long long frame = 1; frame <= frames; ++frame) {
         const double now = frame == 1 ? 0.0 : e.time().time + frameTime;

@@ -27,7 +27,8 @@ std::string usage() {
     return "usage: tiddlekin-train [--headless] [--scene NAME] [--seconds S | --frames N]\n"
            "                       [--seed N] [--content DIR] [--data-dir DIR] [--screen WxH]\n"
            "                       [--development-build] [--input FILE] [--trace FILE]\n"
-           "                       [--trace-state N] [--autoplay] [--quiet] [--fullscreen]\n"
+           "                       [--trace-state N] [--autoplay | --no-autoplay] [--quiet] "
+           "[--fullscreen]\n"
            "                       [--screenshot FILE --at SECONDS]...\n";
 }
 
@@ -55,6 +56,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             o.developmentBuild = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--no-autoplay") {
+            o.noAutoplay = true;
         } else if (a == "--quiet") {
             o.quiet = true;
         } else if (a == "--fullscreen") {
@@ -115,6 +118,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.seconds && o.frames) return fail("give --seconds or --frames, not both");
+    if (o.autoplay && o.noAutoplay) return fail("give --autoplay or --no-autoplay, not both");
     if (!o.screenshots.empty() && o.screenshots.back().at < 0)
         return fail("--screenshot " + o.screenshots.back().file.string() +
                     " needs --at SECONDS after it");

@@ -26,7 +26,12 @@ struct RunOptions {
     std::filesystem::path inputFile;
     std::filesystem::path traceFile;
     int traceStateEvery = 0;
-    bool autoplay = false;
+    bool autoplay = false;    // --autoplay: the stand-in child plays, also beside --input
+    bool noAutoplay = false;  // --no-autoplay: nobody touches the screen
+
+    // Headless runs play with the stand-in child unless scripted input is given or it is
+    // turned off, so a ride reaches its end without any input file.
+    bool playsAutomatically() const { return autoplay || (!noAutoplay && inputFile.empty()); }
     bool quiet = false;       // no summary
     bool fullscreen = false;  // window mode
     bool screenSet = false;   // --screen given (the window opens at 1280x720 otherwise)

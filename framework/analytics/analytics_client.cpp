@@ -76,6 +76,8 @@ void AnalyticsClient::logEvent(const std::string& name, bool timed) {
 
 void AnalyticsClient::record(const std::string& name, const EventParams& params,
                              std::optional<bool> timed) {
+    // The observer sees every event handed to the client, also while it is idle.
+    if (const Observer& o = observer()) o(name, params);
     if (idle()) return;
     engine::Log::debug("Analytics: event \"" + name + "\"");
     if (!eventLog_.empty()) {
@@ -85,7 +87,6 @@ void AnalyticsClient::record(const std::string& name, const EventParams& params,
         // Invalid UTF-8 in a name or value is replaced rather than failing the whole event.
         append(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
     }
-    if (const Observer& o = observer()) o(name, params);
 }
 
 bool AnalyticsClient::append(const std::string& line) {

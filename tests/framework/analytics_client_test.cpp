@@ -117,6 +117,7 @@ TEST_F(AnalyticsClientTest, ReaderSkipsEveryKindOfMalformedLineWithOneWarning) {
     EXPECT_TRUE(readEventLog(dir_.path() / "missing.jsonl").empty());
 }
 
+// An idle client writes nothing, but the observer (the runner's trace) still sees what it got.
 TEST_F(AnalyticsClientTest, WithoutAKeyTheClientIsIdle) {
     int observed = 0;
     AnalyticsClient::setObserver([&](const std::string&, const EventParams&) { ++observed; });
@@ -128,7 +129,7 @@ TEST_F(AnalyticsClientTest, WithoutAKeyTheClientIsIdle) {
     client.logEvent("params", EventParams{{"a", "1"}});
     client.logEvent("timed", true);
     EXPECT_FALSE(std::filesystem::exists(log()));
-    EXPECT_EQ(observed, 0);
+    EXPECT_EQ(observed, 4);
 }
 
 TEST_F(AnalyticsClientTest, UnwritableLogWarnsOnceAndStillReachesTheObserver) {

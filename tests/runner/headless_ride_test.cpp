@@ -57,9 +57,10 @@ class HeadlessRideTest : public ::testing::Test {
     }
 };
 
+// With no input given, the stand-in child plays, so the plain command reaches the end.
 TEST_F(HeadlessRideTest, TrainS2RunsFromStartToTheEndPlatform) {
     auto args = rideArgs("ride.jsonl", "600");
-    args.insert(args.end(), {"--autoplay", "--trace-state", "5"});
+    args.insert(args.end(), {"--trace-state", "5"});
     const RunResult r = run(args);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto trace = readTrace(dir_ / "ride.jsonl");
@@ -123,6 +124,22 @@ TEST_F(HeadlessRideTest, SameSeedAndInputGiveTheSameTrace) {
     EXPECT_NE(a.find("\"GameManager.bg_clone_count\""), std::string::npos);
 }
 
+TEST_F(HeadlessRideTest, WithoutAutoplayNobodyDrives) {
+    auto args = rideArgs("still.jsonl", "20");
+    args.insert(args.end(), {"--no-autoplay", "--trace-state", "60"});
+    ASSERT_EQ(run(args).status, 0);
+    double firstX = 0, lastX = 0;
+    bool first = true;
+    for (const json& line : readTrace(dir_ / "still.jsonl")) {
+        if (line["ev"] != "state") continue;
+        lastX = line["body_x"].get<double>();
+        if (first) firstX = lastX;
+        first = false;
+    }
+    EXPECT_FALSE(first);
+    EXPECT_LT(lastX - firstX, 1.0);
+}
+
 TEST_F(HeadlessRideTest, SummaryNamesScenesFramesAndEvents) {
     auto args = rideArgs("s.jsonl", "2");
     args.pop_back();  // no --quiet
@@ -152,6 +169,7 @@ TEST_F(HeadlessRideTest, BadArgumentsAndContentGiveCleanFailures) {
         {{"--headless", "--screen", "12by7"}, kExitBadArguments, "--screen"},
         {{"--headless", "--bogus"}, kExitBadArguments, "unknown argument"},
         {{"--headless", "--seconds", "1", "--frames", "2"}, kExitBadArguments, "not both"},
+        {{"--headless", "--autoplay", "--no-autoplay"}, kExitBadArguments, "not both"},
         {{"--headless", "--frames", "1", "--data-dir", data, "--input",
           (dir_ / "bad-input.jsonl").string()},
          kExitBadArguments,
