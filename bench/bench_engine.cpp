@@ -1,8 +1,6 @@
 // The engine layer's own costs, each against a bare baseline in the same run.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -12,7 +10,6 @@
 #include "engine/content/registry.h"
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "engine/scene_manager.h"
 
 namespace {
 
@@ -83,39 +80,7 @@ void BM_PlaceAndDestroyCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaceAndDestroyCopy);
 
-// A headless frame of the pattern-table ride: median and 99th percentile over a whole ride.
-void BM_TrainS2Frame(benchmark::State& state) {
-    engine::Log::setConsoleLevel(engine::LogLevel::Error);
-    registerGameComponents(engine::content::ComponentRegistry::global());
-    std::vector<double> frameMicros;
-    for (auto _ : state) {
-        state.PauseTiming();
-        engine::EngineConfig c = benchConfig();
-        c.contentDir = contentDir();
-        c.seed = 1;
-        auto e = std::make_unique<engine::Engine>(c);
-        if (!e->scenes().loadSceneNow("TrainS2")) {
-            state.SkipWithError("cannot load TrainS2");
-            return;
-        }
-        state.ResumeTiming();
-        for (int frame = 0; frame < 60 * 180; ++frame) {
-            const auto t0 = std::chrono::steady_clock::now();
-            e->step();
-            const auto t1 = std::chrono::steady_clock::now();
-            frameMicros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-        }
-        state.PauseTiming();
-        e.reset();
-        state.ResumeTiming();
-    }
-    std::sort(frameMicros.begin(), frameMicros.end());
-    if (!frameMicros.empty()) {
-        state.counters["median_us"] = frameMicros[frameMicros.size() / 2];
-        state.counters["p99_us"] = frameMicros[frameMicros.size() * 99 / 100];
-    }
-}
-BENCHMARK(BM_TrainS2Frame)->Iterations(3)->Unit(benchmark::kMillisecond);
+// Headless frames of the rides themselves are measured in bench_rides.cpp.
 
 }  // namespace
 
