@@ -48,6 +48,8 @@ TEST_P(AutoplayRideTest, ReachesTheEndPlatformOnItsOwnWithinTenMinutes) {
     double arrival = -1.0, endAt = -1.0;
     int arrivals = 0;
     float lastX = 0.f;
+    float restY = 0.f;
+    bool seenState = false;
     int scenes = 0;
     for (const json& line : readTrace("ride.jsonl")) {
         // Only the first ride: a press on the end menu may start another.
@@ -60,11 +62,16 @@ TEST_P(AutoplayRideTest, ReachesTheEndPlatformOnItsOwnWithinTenMinutes) {
         if (line["ev"] != "state") continue;
         const float y = line["body_y"];
         const float x = line["body_x"];
+        if (!seenState) {
+            // The first sample has the train resting on the track at the start.
+            restY = y;
+            seenState = true;
+        }
         if (endAt < 0.0 && line["GameManager.isEnd"] == true && arrival >= 0.0) endAt = t;
         if (arrival < 0.0) {
             // On the track all the way: never below it, never flying.
-            EXPECT_GT(y, 0.5f) << "at " << t;
-            EXPECT_LT(y, 1.5f) << "at " << t;
+            EXPECT_GT(y, restY - 0.45f) << "at " << t;
+            EXPECT_LT(y, restY + 0.55f) << "at " << t;
             EXPECT_GE(x, lastX - 1.f) << "the train does not roll back far, at " << t;
         }
         lastX = x;

@@ -236,7 +236,8 @@ TEST_P(RideScreenshotTest, RideIsDrawnWhereTheGamePutsItsObjects) {
     }
     EXPECT_GT(skyChecked, 5);
 
-    // Every segment on screen shows its ground, one unit below the track, where it lies.
+    // Every segment on screen shows its track bed (grass, deck or gravel) just under the rails,
+    // where it lies: over water or a valley there is sky further down.
     int segmentsChecked = 0;
     for (engine::GameObject* o : e->objects()) {
         const auto* box = o->getComponent<engine::BoxCollider2D>();
@@ -245,7 +246,9 @@ TEST_P(RideScreenshotTest, RideIsDrawnWhereTheGamePutsItsObjects) {
         const float right = left + box->size.x;
         const float x =
             std::fmax(left + 0.5f, std::fmin(right - 0.5f, cam->transform().position().x));
-        const Vec2 p = cam->worldToScreen({x, o->transform().position().y - 1.f});
+        // The track is the top of the segment's box.
+        const float track = o->transform().position().y + box->offset.y + box->size.y / 2;
+        const Vec2 p = cam->worldToScreen({x, track - 0.2f});
         if (p.x < 0.f || p.x >= 960.f || p.y < 0.f || p.y >= 540.f) continue;
         EXPECT_FALSE(near(shot->at(p), sky, 2)) << o->name() << " at " << p.x << ", " << p.y;
         ++segmentsChecked;
