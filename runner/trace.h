@@ -26,7 +26,7 @@ class Trace {
   private:
     std::FILE* file_ = nullptr;
     double t_ = 0.0;
-    long long frame_ = 0;
+    long long frame_ = 1;  // lines written while the first frame is being set up belong to it
 };
 
 // Rounds to 4 decimals so traces stay readable and stable.
