@@ -1,4 +1,5 @@
 #include "ride/game_controller.h"
+#include "ride/shuffle_in_place.h"
 
 #include <utility>
 
@@ -146,13 +147,7 @@ void GameController::repeatePart(int repeat, TemplateRef bg) {
 
 std::vector<GameController::TemplateRef>& GameController::shuffleArray(
     std::vector<TemplateRef>& texts) {
-    engine::Random& random = engine().random();
-    const int length = static_cast<int>(texts.size());
-    for (int p = 0; p < length; ++p) {
-        const int j = random.range(p, length);
-        std::swap(texts[p], texts[j]);
-    }
-    return texts;
+    return shuffleInPlace(texts, engine().random());
 }
 
 engine::Sequence GameController::Example() {

@@ -1,4 +1,5 @@
 #include "ride/game_manager.h"
+#include "ride/shuffle_in_place.h"
 
 #include <string>
 #include <utility>
@@ -263,13 +264,7 @@ engine::GameObject* GameManager::createElement(TemplateRef g, float x_, float y_
 }
 
 std::vector<GameManager::TemplateRef>& GameManager::shuffleArray(std::vector<TemplateRef>& texts) {
-    engine::Random& random = engine().random();
-    const int length = static_cast<int>(texts.size());
-    for (int p = 0; p < length; ++p) {
-        const int j = random.range(p, length);
-        std::swap(texts[p], texts[j]);
-    }
-    return texts;
+    return shuffleInPlace(texts, engine().random());
 }
 
 engine::GameObject& GameManager::place(TemplateRef segment, float x, float y) {
