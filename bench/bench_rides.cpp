@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "app/game_components.h"
+#include "app/game_statics.h"
 #include "engine/content/registry.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/scene_manager.h"
 #include "runner/autoplay.h"
-#include "runner/game_state.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ void rideFrames(benchmark::State& state, const std::string& scene) {
     frameMicros.reserve(static_cast<std::size_t>(kFrames) * 3);
     for (auto _ : state) {
         state.PauseTiming();
-        resetGameStatics();
+        GameStatics::resetAll();
         engine::EngineConfig c;
         c.dataDir = std::filesystem::temp_directory_path() / "tk-bench";
         c.contentDir = TK_SOURCE_DIR "/content";

@@ -90,6 +90,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         } else if (a == "--seed") {
             if (!value(v) || !parseNumber(v, o.seed))
                 return fail("--seed needs a whole number, got '" + v + "'");
+            o.seedSet = true;
         } else if (a == "--content") {
             if (!value(v)) return fail("--content needs a folder");
             o.contentDir = v;

@@ -18,6 +18,7 @@ struct RunOptions {
     std::optional<double> seconds;
     std::optional<long long> frames;
     std::uint64_t seed = 0;
+    bool seedSet = false;  // --seed given (a window run draws its seed from the clock otherwise)
     std::filesystem::path contentDir;
     std::filesystem::path dataDir;
     int screenWidth = 1920;

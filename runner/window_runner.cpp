@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <ostream>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -25,6 +27,7 @@
 #include "frontend/sdl_window.h"
 #include "runner/game_start.h"
 #include "runner/headless_runner.h"
+#include "runner/run_record.h"
 
 namespace {
 
@@ -41,6 +44,19 @@ struct SdlShutdown {
         if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_Quit();
     }
 };
+
+// The seed of a window run without --seed, from the clock. Every generator of the run follows
+// from it (the per-call ones are drawn from the main generator), so a ride seen in a trace plays
+// again with --seed.
+std::uint64_t clockSeed() {
+    const auto ticks =
+        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    std::seed_seq mix{ticks & 0xffffffffu, ticks >> 32};
+    std::uint32_t words[2];
+    mix.generate(words, words + 2);
+    // Kept below 2^53 so that the trace's JSON number reads back exactly everywhere.
+    return ((static_cast<std::uint64_t>(words[0]) << 32) | words[1]) & ((1ull << 53) - 1);
+}
 
 }  // namespace
 
@@ -88,6 +104,15 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
 
     std::filesystem::path contentDir;
     if (!prepareGame(options, contentDir, err)) return kExitBadContent;
+    RunRecord record;
+    std::string traceError;
+    if (!record.openTrace(options, traceError)) {
+        err << "tiddlekin-train: " << traceError << "\n";
+        return kExitBadArguments;
+    }
+    // A new ride at every launch unless --seed asks for a given one; the trace names the seed.
+    RunOptions seeded = options;
+    if (!options.seedSet) seeded.seed = clockSeed();
 
     frontend::SdlLibraries libraries;
     frontend::WindowOptions wo;
@@ -110,12 +135,13 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
     window->outputSize(outW, outH);
     window->windowSize(winW, winH);
 
-    engine::Engine e(engineConfigFor(options, contentDir, outW, outH));
+    engine::Engine e(engineConfigFor(seeded, contentDir, outW, outH));
     NorrikPlugin::NorrikPluginConfig::load(e.persistentDataPath());
     // Sound through SDL2_mixer (TK_MUTE=1 mutes it) and videos through FFmpeg.
     engine::audio::BackendInstallation sound(
         e, std::make_unique<engine::audio::SdlMixerBackend>(e, engine::audio::SdlAudioOptions{}));
     engine::video::installFfmpegVideo();
+    record.start(e, "window", seeded.seed);
     if (!loadFirstScene(e, options, err)) return kExitBadContent;
 
     frontend::SdlBackend backend(window->renderer(), frontend::contentFileResolver(e));
@@ -146,7 +172,11 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
         const auto now = Clock::now();
         const double elapsed = std::chrono::duration<double>(now - last).count();
         last = now;
-        e.step(static_cast<float>(std::clamp(elapsed, 0.001, kLongestFrame)));
+        const float dt = static_cast<float>(std::clamp(elapsed, 0.001, kLongestFrame));
+        const long long frame = e.time().frameCount + 1;
+        record.beginFrame(frame == 1 ? 0.0 : e.time().time + dt, frame);
+        e.step(dt);
+        record.endFrame(e, frame);
         if (limit > 0.0 && e.time().time >= limit) running = false;
         if (!window->vsync()) {
             // No display sync: sleep off the rest of the frame.

@@ -1,10 +1,9 @@
 #include "tests/game/drive_fixture.h"
 
+#include "app/game_statics.h"
 #include "engine/camera.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/physics_world.h"
-#include "ride/game_manager.h"
-#include "train/move_train_by_touch.h"
 
 namespace tk_test {
 namespace {
@@ -22,8 +21,7 @@ engine::EngineConfig configIn(const TempDir& dir) {
 }  // namespace
 
 DriveFixture::DriveFixture() : e(configIn(dir_)) {
-    GameManager::isEnd = false;
-    MoveTrainByTouch::tapObjTouch = false;
+    GameStatics::resetAll();
     camera = &e.createObject("Main Camera");
     camera->setTag("MainCamera");
     camera->transform().setPosition({0.f, 0.f, -2.f});
@@ -31,8 +29,7 @@ DriveFixture::DriveFixture() : e(configIn(dir_)) {
 }
 
 DriveFixture::~DriveFixture() {
-    GameManager::isEnd = false;
-    MoveTrainByTouch::tapObjTouch = false;
+    GameStatics::resetAll();
 }
 
 engine::GameObject& DriveFixture::body(const std::string& name, engine::Vec2 at,

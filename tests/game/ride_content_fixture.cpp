@@ -1,30 +1,22 @@
 #include "tests/game/ride_content_fixture.h"
 
 #include "app/game_components.h"
+#include "app/game_statics.h"
 #include "engine/content/library.h"
 #include "engine/content/registry.h"
 #include "engine/log.h"
 #include "engine/scene_manager.h"
-#include "ride/game_controller.h"
-#include "ride/game_manager.h"
-#include "ride/gm_elements_generator.h"
 
 namespace tk_test {
 
 RideContentFixture::RideContentFixture() {
     registerGameComponents(engine::content::ComponentRegistry::global());
-    GameManager::isEnd = false;
-    GameManager::bg_clone_count = 0;
-    GameManager::cloneLimit = 5;
-    GameController::isShowMenu = false;
-    GameController::tapSounds.clear();
-    GM_Elements_Generator::objectCount = 0;
-    GM_Elements_Generator::isNeed = false;
+    GameStatics::resetAll();
 }
 
 RideContentFixture::~RideContentFixture() {
     engine_.reset();
-    GameController::tapSounds.clear();
+    GameStatics::resetAll();  // no clip of this engine stays in the tap sounds
 }
 
 void RideContentFixture::segment(const std::string& name, float length, json components) {

@@ -3,12 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game_components.h"
+#include "app/game_statics.h"
 #include "engine/content/library.h"
 #include "engine/content/registry.h"
 #include "engine/scene_manager.h"
 #include "framework/analytics/analytics_client.h"
 #include "framework/plugin_manager.h"
-#include "ride/game_manager.h"
 
 namespace tk_test {
 
@@ -16,11 +16,7 @@ using nlohmann::json;
 
 RideFixture::RideFixture() {
     registerGameComponents(engine::content::ComponentRegistry::global());
-    GameManager::isEnd = false;
-    GameManager::tapOnEngine = false;
-    GameManager::tapOnPipe = false;
-    GameManager::bg_clone_count = 0;
-    GameManager::cloneLimit = 5;
+    GameStatics::resetAll();
     NorrikPlugin::Analytics::AnalyticsClient::setObserver(
         [this](const std::string& name, const std::map<std::string, std::string>&) {
             events_.push_back(name);

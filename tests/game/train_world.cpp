@@ -1,11 +1,8 @@
 #include "tests/game/train_world.h"
 
-#include "elements/pipe.h"
+#include "app/game_statics.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
-#include "ride/game_controller.h"
-#include "ride/game_manager.h"
-#include "train/train_body.h"
 
 namespace tk_test {
 namespace {
@@ -21,11 +18,7 @@ engine::EngineConfig configIn(const TempDir& dir) {
 }  // namespace
 
 TrainWorld::TrainWorld() : e(configIn(dir_)) {
-    GameManager::isEnd = false;
-    GameController::isShowMenu = false;
-    TrainBody::trainTapStatus = false;
-    TrainBody::tapObjectCount = 0;
-    Pipe::pipeTapStatus = false;
+    GameStatics::resetAll();
 }
 
 void TrainWorld::runFor(float seconds) {
