@@ -9,7 +9,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libbox2d-dev libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libglm-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  python3
+  python3 xvfb xauth
 )
 
 missing=()
