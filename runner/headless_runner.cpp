@@ -35,6 +35,7 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
         err << "tiddlekin-train: " << error << "\n";
         return kExitBadArguments;
     }
+    record.start("headless", options.seed);
     std::vector<ScriptedPointer> script;
     if (!options.inputFile.empty() && !readInputScript(options.inputFile, script, error)) {
         err << "tiddlekin-train: " << error << "\n";
@@ -44,7 +45,7 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
     engine::Engine e(
         engineConfigFor(options, contentDir, options.screenWidth, options.screenHeight));
     NorrikPlugin::NorrikPluginConfig::load(e.persistentDataPath());
-    record.start(e, "headless", options.seed);
+    record.follow(e);
     if (!loadFirstScene(e, options, err)) return kExitBadContent;
 
     ScreenshotSchedule screenshots(e, options.screenshots);

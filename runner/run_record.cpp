@@ -32,9 +32,12 @@ bool RunRecord::openTrace(const RunOptions& options, std::string& error) {
     return options.traceFile.empty() || trace_.open(options.traceFile, error);
 }
 
-void RunRecord::start(engine::Engine& e, std::string_view mode, std::uint64_t seed) {
+void RunRecord::start(std::string_view mode, std::uint64_t seed) {
     trace_.setClock(0.0, 1);
     trace_.write("run", {{"mode", mode}, {"seed", seed}});
+}
+
+void RunRecord::follow(engine::Engine& e) {
     e.events().sceneLoaded = [this](const std::string& name, int index) {
         scenes_.push_back(name);
         trace_.write("scene", {{"name", name}, {"index", index}});

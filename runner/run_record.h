@@ -28,9 +28,11 @@ class RunRecord {
     // Opens the options' trace file, if any. False with `error` when it cannot be written.
     bool openTrace(const RunOptions& options, std::string& error);
 
-    // Writes the run's first line, {"ev": "run", "mode": mode, "seed": seed}, and follows the
-    // engine's scene loads, spawns and destructions. Call before the first scene loads.
-    void start(engine::Engine& e, std::string_view mode, std::uint64_t seed);
+    // Writes the run's first line: {"ev": "run", "mode": "window" or "headless", "seed": N}.
+    void start(std::string_view mode, std::uint64_t seed);
+    // Follows the engine's scene loads, spawns and destructions. Call before the first scene
+    // loads.
+    void follow(engine::Engine& e);
 
     // Before a frame: the game time and number the lines written during it carry.
     void beginFrame(double t, long long frame) { trace_.setClock(t, frame); }

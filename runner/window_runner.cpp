@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -25,6 +26,7 @@
 #include "frontend/sdl_backend.h"
 #include "frontend/sdl_libraries.h"
 #include "frontend/sdl_window.h"
+#include "runner/autoplay.h"
 #include "runner/game_start.h"
 #include "runner/headless_runner.h"
 #include "runner/run_record.h"
@@ -113,6 +115,7 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
     // A new ride at every launch unless --seed asks for a given one; the trace names the seed.
     RunOptions seeded = options;
     if (!options.seedSet) seeded.seed = clockSeed();
+    record.start("window", seeded.seed);
 
     frontend::SdlLibraries libraries;
     frontend::WindowOptions wo;
@@ -141,7 +144,7 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
     engine::audio::BackendInstallation sound(
         e, std::make_unique<engine::audio::SdlMixerBackend>(e, engine::audio::SdlAudioOptions{}));
     engine::video::installFfmpegVideo();
-    record.start(e, "window", seeded.seed);
+    record.follow(e);
     if (!loadFirstScene(e, options, err)) return kExitBadContent;
 
     frontend::SdlBackend backend(window->renderer(), frontend::contentFileResolver(e));
@@ -150,9 +153,10 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
     frontend::PointerMapper pointers;
     pointers.setSizes(winW, winH, outW, outH);
 
-    const double limit = options.seconds  ? *options.seconds
-                         : options.frames ? *options.frames * kTargetFrame
-                                          : -1.0;
+    const double limit = options.seconds ? *options.seconds : -1.0;
+    // --autoplay: the stand-in child plays in the window too (demos, the sound check).
+    std::optional<Autoplay> autoplay;
+    if (options.autoplay) autoplay.emplace(seeded.seed);
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     bool running = true;
@@ -174,10 +178,13 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
         last = now;
         const float dt = static_cast<float>(std::clamp(elapsed, 0.001, kLongestFrame));
         const long long frame = e.time().frameCount + 1;
-        record.beginFrame(frame == 1 ? 0.0 : e.time().time + dt, frame);
+        const double at = frame == 1 ? 0.0 : e.time().time + dt;
+        record.beginFrame(at, frame);
+        if (autoplay) autoplay->beforeFrame(e, at);
         e.step(dt);
         record.endFrame(e, frame);
         if (limit > 0.0 && e.time().time >= limit) running = false;
+        if (options.frames && frame >= *options.frames) running = false;
         if (!window->vsync()) {
             // No display sync: sleep off the rest of the frame.
             const double spent = std::chrono::duration<double>(Clock::now() - now).count();
