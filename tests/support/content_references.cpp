@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <string_view>
 #include <system_error>
 
 #include "engine/asset_files.h"
@@ -53,6 +54,20 @@ class Walker {
         walk(doc, label(file), local);
     }
     void sharedTemplate(const fs::path& file) { walk(read(file), label(file), {}); }
+    // The asset table's own entries, also those that only code names (the ride music).
+    void assets(const fs::path& file) {
+        const json doc = read(file);
+        for (const char* kind : {"clips", "sprites"}) {
+            if (!doc.is_object() || !doc.contains(kind) || !doc[kind].is_object()) continue;
+            for (const auto& [name, entry] : doc[kind].items()) {
+                if (std::string_view(kind) == "clips") {
+                    clip(label(file), name);
+                } else {
+                    sprite(label(file), name);
+                }
+            }
+        }
+    }
 
     std::vector<std::string> problems;
 
@@ -142,6 +157,7 @@ std::vector<std::string> missingContent(engine::Engine& engine) {
     if (engine.content() == nullptr) return {"no content folder"};
     Walker walker(engine);
     const fs::path dir = engine.config().contentDir;
+    walker.assets(dir / "assets.json");
     for (const fs::path& file : jsonFiles(dir / "scenes")) walker.scene(file);
     for (const fs::path& file : jsonFiles(dir / "templates")) walker.sharedTemplate(file);
     return walker.problems;
