@@ -11,12 +11,21 @@ void SmoothFollow2DCamera::reflect(engine::content::Fields<SmoothFollow2DCamera>
 }
 
 void SmoothFollow2DCamera::start() {
+    measureView();
+}
+
+void SmoothFollow2DCamera::measureView() {
+    screenWidth_ = engine().screenWidth();
+    screenHeight_ = engine().screenHeight();
     const engine::Camera* cam = gameObject().getComponent<engine::Camera>();
     if (cam == nullptr) cam = engine().mainCamera();
     width = cam != nullptr ? cam->halfWidth() : 0.f;
 }
 
 void SmoothFollow2DCamera::lateUpdate() {
+    if (engine().screenWidth() != screenWidth_ || engine().screenHeight() != screenHeight_) {
+        measureView();
+    }
     const engine::GameObject* t = target.get();
     if (t == nullptr) return;
     const engine::Vec3 desired = t->transform().position() + offset + engine::Vec3(width, 0.f, 0.f);

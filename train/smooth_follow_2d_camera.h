@@ -1,6 +1,8 @@
 #pragma once
 // Camera follow: keeps the target at the left edge of the view (shifted by offset), easing
-// towards it by a fixed fraction per frame; the camera's height and depth never change.
+// towards it by a fixed fraction per frame; the camera's height and depth never change. The
+// view's width follows the screen's shape, so a window resized during a ride is framed as one
+// that started at that size.
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/object_ref.h"
@@ -15,7 +17,7 @@ class SmoothFollow2DCamera : public engine::Component {
     engine::ObjectRef target;  // editor-set: the train
     engine::Vec3 offset{0.f};
     float smoothSpeed = 0.125f;  // per frame, not scaled by the frame time
-    float width = 0.f;           // half the visible width, computed at start
+    float width = 0.f;           // half the visible width, at start and whenever the screen changes
 
     static void reflect(engine::content::Fields<SmoothFollow2DCamera>& f);
 
@@ -24,4 +26,10 @@ class SmoothFollow2DCamera : public engine::Component {
 
     static constexpr float kHeight = 0.f;
     static constexpr float kDepth = -2.f;
+
+  private:
+    void measureView();
+
+    int screenWidth_ = 0;
+    int screenHeight_ = 0;
 };

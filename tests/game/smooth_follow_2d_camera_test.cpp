@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "engine/camera.h"
 #include "tests/game/drive_fixture.h"
@@ -60,6 +62,18 @@ TEST_F(SmoothFollow2DCameraTest, SettlesWithTheTargetAtTheLeftEdgeOfTheView) {
     step(400);
     const float left = e.screenToWorld({0.f, 540.f}).x;
     EXPECT_NEAR(left, 20.f, 1e-3f);
+}
+
+TEST_F(SmoothFollow2DCameraTest, AResizedScreenKeepsTheTargetAtTheNewLeftEdge) {
+    follow->offset = {0.f, 0.f, 0.f};
+    step(400);
+    for (const auto& [w, h] : {std::pair{1024, 768}, std::pair{2560, 1080}, std::pair{720, 1280}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        e.setScreenSize(w, h);
+        step(400);
+        EXPECT_NEAR(follow->width, camera->getComponent<engine::Camera>()->halfWidth(), 1e-5f);
+        EXPECT_NEAR(e.screenToWorld({0.f, h / 2.f}).x, 20.f, 1e-3f);
+    }
 }
 
 TEST_F(SmoothFollow2DCameraTest, StaysPutWithoutATarget) {
