@@ -12,8 +12,9 @@ class Random {
     explicit Random(std::uint64_t seed = 0) { reseed(seed); }
 
     void reseed(std::uint64_t seed);
-    // Seeds the generators handed out by clockSeededGenerator() from the clock (the default
-    // outside the headless runner and tests).
+    // Seeds the generators handed out by clockSeededGenerator() from the clock. Off unless asked
+    // for: the game's runs, the window's too, draw them from their one seed, so that the seed
+    // a trace names plays the ride again.
     void useClockForFreshGenerators(bool useClock) { clockForFresh_ = useClock; }
 
     // Integer in [a, b); returns a when b <= a.

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/game_components.h"
+#include "app/game_statics.h"
 #include "engine/content/library.h"
 #include "engine/content/registry.h"
 #include "engine/log.h"
@@ -32,6 +33,7 @@ std::filesystem::path defaultContentDir() {
 }
 
 bool prepareGame(const RunOptions& options, std::filesystem::path& contentDir, std::ostream& err) {
+    GameStatics::resetAll();
     registerGameComponents(engine::content::ComponentRegistry::global());
     contentDir = options.contentDir.empty() ? defaultContentDir() : options.contentDir;
     std::error_code ec;

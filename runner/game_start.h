@@ -6,8 +6,10 @@
 #include "engine/engine.h"
 #include "runner/options.h"
 
-// Registers the game's components and finds the content folder (the option's, else next to
-// the binary, else the source tree's). False with one line on `err` when there is none.
+// Puts the game-wide statics back to their values at program start (each run is a program run
+// of its own, also when several run in one process), registers the game's components and finds
+// the content folder (the option's, else next to the binary, else the source tree's). False
+// with one line on `err` when there is none.
 bool prepareGame(const RunOptions& options, std::filesystem::path& contentDir, std::ostream& err);
 
 // The content folder used when none is given: next to the binary, else the source tree's.

@@ -4,7 +4,6 @@
 #include <optional>
 #include <ostream>
 
-#include "app/game_statics.h"
 #include "engine/content/library.h"
 #include "engine/content/registry.h"
 #include "engine/engine.h"
@@ -25,7 +24,6 @@ constexpr double kDefaultSeconds = 60.0;
 }  // namespace
 
 int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err) {
-    GameStatics::resetAll();
     std::filesystem::path contentDir;
     if (!prepareGame(options, contentDir, err)) return kExitBadContent;
 

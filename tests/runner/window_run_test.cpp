@@ -47,9 +47,16 @@ class WindowRunTest : public ::testing::Test {
                           " -s '-screen 0 1280x720x24' " +
                           quoted(std::string(TK_BINARY_DIR) + "/tiddlekin-train");
         for (const std::string& a : args) cmd += " " + quoted(a);
+        const fs::path log = dir_ / "window.log";
         cmd += " --data-dir " + quoted((dir_ / "data").string()) + " --quiet >" +
-               quoted((dir_ / "window.log").string()) + " 2>&1";
-        const int status = std::system(cmd.c_str());
+               quoted(log.string()) + " 2>&1";
+        int status = std::system(cmd.c_str());
+        // Two virtual displays started at once may pick the same number; the game never ran.
+        for (int retry = 0;
+             retry < 3 && tk_test::readFile(log).find("Xvfb failed to start") != std::string::npos;
+             ++retry) {
+            status = std::system(cmd.c_str());
+        }
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
