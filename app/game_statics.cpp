@@ -13,50 +13,51 @@
 
 namespace {
 
-enum class InTrace { no, yes };
-
 // Keeps the static's current value as the one to reset to. The table is built while the
 // program starts, before any code runs, and every static in it is constant-initialised, so
 // that is its value at program start.
 template <class T>
-GameStatic entry(const char* owner, const char* member, T& value, InTrace traced) {
+GameStatic untraced(const char* owner, const char* member, T& value) {
     GameStatic s;
     s.owner = owner;
     s.member = member;
     auto initial = std::make_shared<const T>(value);
     s.reset = [&value, initial] { value = *initial; };
-    if constexpr (std::is_arithmetic_v<T>) {
-        if (traced == InTrace::yes) {
-            s.traceValue = [&value] { return nlohmann::ordered_json(value); };
-        }
-    }
+    return s;
+}
+
+// Also reported in the trace's state line.
+template <class T>
+GameStatic traced(const char* owner, const char* member, T& value) {
+    static_assert(std::is_arithmetic_v<T>, "the state line reports numbers and flags");
+    GameStatic s = untraced(owner, member, value);
+    s.traceValue = [&value] { return nlohmann::ordered_json(value); };
     return s;
 }
 
 std::vector<GameStatic> makeTable() {
-    using enum InTrace;
     // The traced ones come first, in the order of the state line's keys (stored traces depend
     // on it): add new statics at the end.
     return {
-        entry("GameManager", "isEnd", GameManager::isEnd, yes),
-        entry("GameManager", "tapOnEngine", GameManager::tapOnEngine, yes),
-        entry("GameManager", "tapOnPipe", GameManager::tapOnPipe, yes),
-        entry("GameManager", "bg_clone_count", GameManager::bg_clone_count, yes),
-        entry("GameManager", "cloneLimit", GameManager::cloneLimit, yes),
-        entry("GameManager", "colCount", GameManager::colCount, yes),
-        entry("DisappearOnTap", "tap_count", DisappearOnTap::tap_count, yes),
-        entry("GameController", "isShowMenu", GameController::isShowMenu, yes),
-        entry("TrainBody", "trainTapStatus", TrainBody::trainTapStatus, yes),
-        entry("TrainBody", "tapObjectCount", TrainBody::tapObjectCount, yes),
-        entry("Pipe", "pipeTapStatus", Pipe::pipeTapStatus, yes),
-        entry("GameController", "tapSounds", GameController::tapSounds, no),
-        entry("GameController", "mObject", GameController::mObject, no),
-        entry("GameController", "hObject", GameController::hObject, no),
-        entry("GameController", "pObject", GameController::pObject, no),
-        entry("GameController", "mEffects", GameController::mEffects, no),
-        entry("GM_Elements_Generator", "objectCount", GM_Elements_Generator::objectCount, no),
-        entry("GM_Elements_Generator", "isNeed", GM_Elements_Generator::isNeed, no),
-        entry("MoveTrainByTouch", "tapObjTouch", MoveTrainByTouch::tapObjTouch, no),
+        traced("GameManager", "isEnd", GameManager::isEnd),
+        traced("GameManager", "tapOnEngine", GameManager::tapOnEngine),
+        traced("GameManager", "tapOnPipe", GameManager::tapOnPipe),
+        traced("GameManager", "bg_clone_count", GameManager::bg_clone_count),
+        traced("GameManager", "cloneLimit", GameManager::cloneLimit),
+        traced("GameManager", "colCount", GameManager::colCount),
+        traced("DisappearOnTap", "tap_count", DisappearOnTap::tap_count),
+        traced("GameController", "isShowMenu", GameController::isShowMenu),
+        traced("TrainBody", "trainTapStatus", TrainBody::trainTapStatus),
+        traced("TrainBody", "tapObjectCount", TrainBody::tapObjectCount),
+        traced("Pipe", "pipeTapStatus", Pipe::pipeTapStatus),
+        untraced("GameController", "tapSounds", GameController::tapSounds),
+        untraced("GameController", "mObject", GameController::mObject),
+        untraced("GameController", "hObject", GameController::hObject),
+        untraced("GameController", "pObject", GameController::pObject),
+        untraced("GameController", "mEffects", GameController::mEffects),
+        untraced("GM_Elements_Generator", "objectCount", GM_Elements_Generator::objectCount),
+        untraced("GM_Elements_Generator", "isNeed", GM_Elements_Generator::isNeed),
+        untraced("MoveTrainByTouch", "tapObjTouch", MoveTrainByTouch::tapObjTouch),
     };
 }
 
