@@ -5,6 +5,8 @@
 #include "engine/animation/animator_controller.h"
 #include "engine/animation/controller_store.h"
 #include "engine/assets.h"
+#include "engine/call.h"
+#include "engine/content/call_codec.h"
 #include "engine/content/library.h"
 #include "engine/content/registry.h"
 #include "engine/engine.h"
@@ -38,6 +40,30 @@ Animator::~Animator() = default;
 void Animator::reflect(content::Fields<Animator>& f) {
     f.field("controller", &Animator::controller);
     f.field("defaultState", &Animator::defaultState);
+}
+
+std::string Animator::validateOnObject(const content::ObjectContent& object) const {
+    if (controller.empty() || object.library == nullptr) return {};
+    // A missing or broken file is logged and leaves the animator recording triggers only.
+    const auto data = animation::loadController(object.library->dir(), controller);
+    if (data == nullptr) return {};
+    for (const auto& [name, clip] : data->clips) {
+        for (const auto& e : clip.events) {
+            if (!e.call) continue;
+            content::FoundOperation found;
+            content::CallArgument argument;
+            std::string error;
+            if (!content::findOperation(object.components, object.label, e.call->component,
+                                        e.call->operation, found, error) ||
+                !content::convertArgument(found, e.call->argument.has_value(),
+                                          e.call->argument.value_or(std::monostate{}), argument,
+                                          error)) {
+                return "field \"controller\": animations/" + controller + ".json clip \"" + name +
+                       "\" event at " + std::to_string(e.time) + " s: " + error;
+            }
+        }
+    }
+    return {};
 }
 
 const animation::AnimatorController* Animator::controllerData() {
@@ -155,12 +181,37 @@ void Animator::fireEvents(float after, float upTo) {
         const float first = looping ? std::floor(std::max(after, 0.f) / length) * length : 0.f;
         for (float round = first; round + e.time <= upTo; round += length) {
             if (round + e.time > after) {
-                for (auto* r : receivers) r->onAnimationEvent(e.name);
+                if (e.call) {
+                    runCall(e);
+                } else {
+                    for (auto* r : receivers) r->onAnimationEvent(e.name);
+                }
                 if (clip_ != clip) return;  // a handler started another clip
             }
             if (!looping) break;
         }
     }
+}
+
+void Animator::runCall(const animation::AnimationEvent& event) {
+    // Looked up when it fires: the object's components are those it has now.
+    const content::ObjectContent object = content::liveObjectContent(gameObject());
+    content::FoundOperation found;
+    content::CallArgument argument;
+    std::string error;
+    if (!content::findOperation(object.components, object.label, event.call->component,
+                                event.call->operation, found, error) ||
+        !content::convertArgument(found, event.call->argument.has_value(),
+                                  event.call->argument.value_or(std::monostate{}), argument,
+                                  error)) {
+        if (!warnedCall_) {
+            warnedCall_ = true;
+            Log::warning("Animator clip \"" + (clip_ != nullptr ? clip_->name : std::string()) +
+                         "\": call not run: " + error);
+        }
+        return;
+    }
+    Call{gameObject().ref(), found.component, found.operation, std::move(argument)}.invoke();
 }
 
 void Animator::resetTrigger(std::string_view name) {

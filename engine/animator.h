@@ -2,8 +2,9 @@
 // Drives an object's animation. Its `controller` names a file of clips in the content
 // (content/animations/<controller>.json) that maps triggers to clips. A trigger starts its clip,
 // which moves the object's local transform and its sprite renderer's colour and sprite over game
-// time, in update(). Every trigger is also recorded, with or without a clip for it, so game code
-// and tests can see what was asked.
+// time, in update(), and runs the clip's events: names handed to AnimationEventReceiver
+// components, or calls of operations of the object's components. Every trigger is also recorded,
+// with or without a clip for it, so game code and tests can see what was asked.
 #include <deque>
 #include <map>
 #include <memory>
@@ -19,9 +20,11 @@ namespace engine {
 namespace content {
 template <class T>
 class Fields;
-}
+struct ObjectContent;
+}  // namespace content
 namespace animation {
 struct AnimationClip;
+struct AnimationEvent;
 struct AnimatorController;
 }  // namespace animation
 
@@ -47,6 +50,8 @@ class Animator : public Component {
     ~Animator() override;
 
     static void reflect(content::Fields<Animator>& f);
+    // The controller's clip events that call operations must find them on this object.
+    std::string validateOnObject(const content::ObjectContent& object) const;
 
     void start() override;
     void update() override;
@@ -81,6 +86,7 @@ class Animator : public Component {
     void apply(float t);
     // Hands out the events whose times (since the clip started) fall in (after, upTo].
     void fireEvents(float after, float upTo);
+    void runCall(const animation::AnimationEvent& event);
     double now() const;
 
     std::shared_ptr<const animation::AnimatorController> controller_;
@@ -93,6 +99,7 @@ class Animator : public Component {
     Quat baseRotation_{1.f, 0.f, 0.f, 0.f};
     Vec3 baseScale_{1.f};
     std::string missingSprite_;  // named once in the log
+    bool warnedCall_ = false;    // likewise the first call that cannot run
 
     std::deque<std::string> history_;
     std::map<std::string, int, std::less<>> triggerCounts_;

@@ -30,6 +30,7 @@ struct PointerEvent {
     int pointerId = 0;
     Vec2 screenPosition{0.f};  // pixels, origin at the lower-left corner
     Vec2 delta{0.f};           // movement since the previous event of this pointer
+    Vec2 worldPosition{0.f};   // the point under the pointer, through the main camera
 };
 
 struct Collision2D {

@@ -22,11 +22,14 @@ void forEachComponent(GameObject* target, Fn&& fn) {
 
 }  // namespace
 
-GameObject* Input::hitTest(Vec2 screen) const {
+Vec2 Input::screenToWorld(Vec2 screen) const {
+    return engine_.screenToWorld(screen);
+}
+
+GameObject* Input::hitTest(Vec2 screen, Vec2 world) const {
     for (const auto& tester : uiTesters_) {
         if (GameObject* hit = tester(screen)) return hit;
     }
-    const Vec2 world = engine_.screenToWorld(screen);
     GameObject* best = nullptr;
     float bestZ = 0.f;
     // The collider nearest the camera wins; among equals, the one made last (drawn on top).
@@ -58,7 +61,10 @@ void Input::beginFrame() {
 
 void Input::deliver(const PointerInput& e) {
     const bool primary = e.pointerId == 0;
-    PointerEvent ev{e.pointerId, e.position, {0.f, 0.f}};
+    // Converted once: hit-testing and every handler of this event use the same world point.
+    const Vec2 world = screenToWorld(e.position);
+    PointerEvent ev{e.pointerId, e.position, {0.f, 0.f}, world};
+    if (primary) worldPosition_ = world;
     switch (e.phase) {
         case PointerPhase::Down: {
             if (primary) {
@@ -66,7 +72,7 @@ void Input::deliver(const PointerInput& e) {
                 held_ = true;
                 position_ = e.position;
             }
-            GameObject* hit = hitTest(e.position);
+            GameObject* hit = hitTest(e.position, world);
             Pressed p;
             p.last = e.position;
             if (hit != nullptr) {
@@ -101,7 +107,7 @@ void Input::deliver(const PointerInput& e) {
             pressed_.erase(it);
             GameObject* target = p.pointerTarget.get();
             forEachComponent(target, [&](Component& c) { c.onPointerUp(ev); });
-            if (target != nullptr && hitTest(e.position) == target) {
+            if (target != nullptr && hitTest(e.position, world) == target) {
                 forEachComponent(target, [&](Component& c) { c.onPointerClick(ev); });
             }
             forEachComponent(p.colliderTarget.get(), [](Component& c) { c.onMouseUp(); });

@@ -37,9 +37,11 @@ class Input {
     bool primaryWentUp() const { return wentUp_; }
     bool primaryHeld() const { return held_; }
     Vec2 primaryPosition() const { return position_; }
+    // The world point under the primary pointer at its last event, as hit-testing saw it.
+    Vec2 primaryWorldPosition() const { return worldPosition_; }
 
     // The object under a screen point: UI first, then the nearest 2D collider.
-    GameObject* hitTest(Vec2 screen) const;
+    GameObject* hitTest(Vec2 screen) const { return hitTest(screen, screenToWorld(screen)); }
 
   private:
     friend class Engine;
@@ -51,6 +53,8 @@ class Input {
 
     void beginFrame();
     void deliver(const PointerInput& event);
+    Vec2 screenToWorld(Vec2 screen) const;
+    GameObject* hitTest(Vec2 screen, Vec2 world) const;
 
     Engine& engine_;
     std::vector<PointerInput> queued_;
@@ -60,6 +64,7 @@ class Input {
     bool wentUp_ = false;
     bool held_ = false;
     Vec2 position_{0.f};
+    Vec2 worldPosition_{0.f};
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/physics/collider2d.h"
+#include "engine/scene_manager.h"
 #include "framework/analytics/analytics_manager.h"
 #include "framework/plugin_manager.h"
 #include "ride/content_checks.h"
@@ -40,9 +41,11 @@ void GameManager::reflect(engine::content::Fields<GameManager>& f) {
     f.field("turtle", &GameManager::turtle);
     f.field("treasureChest", &GameManager::treasureChest);
     f.field("rabbit", &GameManager::rabbit);
+    f.operation("LoadScene", &GameManager::LoadScene);
 }
 
 std::string GameManager::validateContent() const {
+    if (!enabled()) return {};
     // The walked row uses templates 0, 9 and 10; 0 also trails the end platform.
     for (int index : {0, 9, 10}) {
         const std::string field = "bg_part[" + std::to_string(index) + "]";
@@ -167,6 +170,35 @@ void GameManager::placeEnd() {
     }
     plugin->analytics()->LogEvent(tapOnEngine ? "Engine Tap Yes" : "Engine Tap No");
     plugin->analytics()->LogEvent(tapOnPipe ? "Pipe Tap Yes" : "Pipe Tap No");
+}
+
+void GameManager::LoadScene(const std::string& scenename) {
+    bg_clone_count = 0;
+    NorrikPlugin::PluginManager* plugin = NorrikPlugin::PluginManager::Instance();
+    NorrikPlugin::Analytics::AnalyticsManager* analytics =
+        plugin != nullptr ? plugin->analytics() : nullptr;
+    auto event = [&](const char* name) {
+        if (analytics != nullptr) {
+            analytics->LogEvent(name);
+        } else {
+            engine::Log::error(std::string("GameManager: no analytics; \"") + name + "\" not sent");
+        }
+    };
+    std::string scene = scenename;
+    if (scenename == "reply") {
+        event("Reply Button Pressed");
+        scene = "TrainS2";
+    } else if (scenename == "back") {
+        event("Home Button Pressed");
+        scene = "Home";
+    } else if (scenename == "Home") {
+        event(tapOnEngine ? "Engine Tap Yes" : "Engine Tap No");
+        event(tapOnPipe ? "Pipe Tap Yes" : "Pipe Tap No");
+    } else {
+        engine::Log::debug("sceneName to load......... " + scenename);
+    }
+    // A scene that is not there is logged by the scene manager; this one then stays.
+    engine().scenes().loadScene(scene);
 }
 
 void GameManager::showAllElements(TemplateRef segment) {

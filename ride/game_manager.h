@@ -58,7 +58,14 @@ class GameManager : public engine::Component {
     void update() override;
 
     // Templates 0, 9 and 10 and the end platform, each with its length collider; fruits >= 3.
+    // A disabled GameManager builds nothing and is not checked: a ride of the other builder
+    // carries one only for LoadScene.
     std::string validateContent() const override;
+
+    // The end-of-ride buttons' operation: resets the segment budget, reports the button and
+    // loads the next scene at the end of the frame. "reply" replays "TrainS2", "back" and
+    // "Home" load "Home" (with different events), anything else is a scene name.
+    void LoadScene(const std::string& scenename);
 
     void setBackground();
     void resetPatterIndex();

@@ -18,17 +18,13 @@ void Move_Train::start() {
     Ebody = train_drive::captureBodies(engine());
 }
 
-float Move_Train::worldX(const engine::PointerEvent& event) const {
-    return engine().screenToWorld(event.screenPosition).x;
-}
-
 float Move_Train::referenceX() const {
     const engine::GameObject* parent = gameObject().parent();
     return (parent != nullptr ? parent->transform() : transform()).position().x;
 }
 
 void Move_Train::onPointerDown(const engine::PointerEvent& event) {
-    const float px = worldX(event);
+    const float px = event.worldPosition.x;
     if (px < referenceX()) {
         isLeftPressed = true;
         isRightPressed = false;
@@ -43,7 +39,7 @@ void Move_Train::onPointerDown(const engine::PointerEvent& event) {
 }
 
 void Move_Train::onDrag(const engine::PointerEvent& event) {
-    const float px = worldX(event);
+    const float px = event.worldPosition.x;
     const float x = referenceX();
     isRightPressed = px > x;
     isLeftPressed = px <= x;

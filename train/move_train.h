@@ -40,7 +40,6 @@ class Move_Train : public engine::Component {
     static constexpr float kRunInSpeed = 3.f;
 
   private:
-    float worldX(const engine::PointerEvent& event) const;
     // The parent's x (this object's own when it has no parent).
     float referenceX() const;
 };

@@ -32,7 +32,7 @@ void MoveTrainByTouch::update() {
     engine::Input& input = engine().input();
     if (input.primaryWentDown()) {
         if (const engine::GameObject* e = trainEngine.get()) {
-            const float px = engine().screenToWorld(input.primaryPosition()).x;
+            const float px = input.primaryWorldPosition().x;
             const float ex = e->transform().position().x;
             if (ex > px) isBack = true;
             if (ex < px) {

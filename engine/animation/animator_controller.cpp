@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/call_codec.h"
 #include "engine/content/field_codec.h"
 
 namespace engine::animation {
@@ -105,6 +106,48 @@ bool readKeyframe(const nlohmann::json& j, Keyframe& k, const std::string& where
     return true;
 }
 
+bool readEvent(const nlohmann::json& e, AnimationEvent& out, const std::string& at,
+               std::string& error) {
+    if (!onlyKeys(e, {"time", "name", "call", "component", "arg"}, at, error)) return false;
+    const bool named = e.contains("name") && e["name"].is_string();
+    const bool calls = e.contains("call") && e["call"].is_string();
+    if (!e.contains("time") || !e["time"].is_number() || named == calls) {
+        error = at +
+                ": expected {\"time\": seconds, \"name\": \"<event>\"} or {\"time\": "
+                "seconds, \"call\": \"<operation>\"}";
+        return false;
+    }
+    out.time = e["time"].get<float>();
+    if (named) {
+        if (e.contains("component") || e.contains("arg")) {
+            error = at + ": \"component\" and \"arg\" belong to calls";
+            return false;
+        }
+        out.name = e["name"].get<std::string>();
+        return true;
+    }
+    AnimationCall call;
+    call.operation = e["call"].get<std::string>();
+    if (e.contains("component")) {
+        if (!e["component"].is_string()) {
+            error = at + " \"component\": expected a component type name";
+            return false;
+        }
+        call.component = e["component"].get<std::string>();
+    }
+    if (e.contains("arg")) {
+        content::CallArgument literal;
+        if (!content::literalArgument(e["arg"], literal)) {
+            error = at + " \"arg\": expected text, a number or a bool, got " +
+                    content::describeJson(e["arg"]);
+            return false;
+        }
+        call.argument = std::move(literal);
+    }
+    out.call = std::move(call);
+    return true;
+}
+
 bool readClip(const nlohmann::json& j, AnimationClip& clip, const std::string& where,
               std::string& error) {
     if (!onlyKeys(j, {"keys", "events", "loop", "ease"}, where, error)) return false;
@@ -143,15 +186,12 @@ bool readClip(const nlohmann::json& j, AnimationClip& clip, const std::string& w
             return false;
         }
         for (std::size_t i = 0; i < j["events"].size(); ++i) {
-            const auto& e = j["events"][i];
-            const std::string at = where + " event [" + std::to_string(i) + "]";
-            if (!onlyKeys(e, {"time", "name"}, at, error)) return false;
-            if (!e.contains("time") || !e["time"].is_number() || !e.contains("name") ||
-                !e["name"].is_string()) {
-                error = at + ": expected {\"time\": seconds, \"name\": \"<event>\"}";
+            AnimationEvent event;
+            if (!readEvent(j["events"][i], event, where + " event [" + std::to_string(i) + "]",
+                           error)) {
                 return false;
             }
-            clip.events.push_back({e["time"].get<float>(), e["name"].get<std::string>()});
+            clip.events.push_back(std::move(event));
         }
         std::stable_sort(clip.events.begin(), clip.events.end(),
                          [](const auto& a, const auto& b) { return a.time < b.time; });

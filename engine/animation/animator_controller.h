@@ -9,6 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/content/operation.h"
 #include "engine/math.h"
 
 namespace engine::animation {
@@ -25,10 +26,22 @@ struct Keyframe {
     std::optional<std::string> sprite;
 };
 
-// A named moment in a clip, handed to the object's AnimationEventReceiver components.
+// An operation of one of the animated object's components, called at an event's time:
+// {"time": 0.3, "call": "<operation>", "component": "<type>", "arg": <text, number or bool>}
+// ("component" only where several components declare the operation, "arg" where it takes one).
+// Checked against the object when its scene or template loads.
+struct AnimationCall {
+    std::string component;  // empty: the one component that declares the operation
+    std::string operation;
+    std::optional<content::CallArgument> argument;  // as written
+};
+
+// A moment in a clip: a name handed to the object's AnimationEventReceiver components, or a
+// call.
 struct AnimationEvent {
     float time = 0.f;
     std::string name;
+    std::optional<AnimationCall> call;
 };
 
 enum class Ease { Linear, Smooth };

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/content/call_codec.h"
 #include "engine/content/registry.h"
 #include "engine/content/scene_data.h"
 #include "engine/content/template.h"
@@ -68,6 +69,14 @@ bool addComponents(const std::vector<Built>& built, const IdMap& ids,
         auto it = ids.find(id);
         out = it != ids.end() ? it->second : (fallback ? fallback(id) : ObjectRef());
         return true;  // a scene object destroyed since is an empty reference, not an error
+    };
+    ctx.objectContent = [&](const std::string& id, ObjectContent& out) {
+        auto it = ids.find(id);
+        const ObjectRef ref =
+            it != ids.end() ? it->second : (fallback ? fallback(id) : ObjectRef());
+        if (!ref) return false;
+        out = liveObjectContent(*ref.get());
+        return true;
     };
     ctx.findTemplate = names.findTemplate;
     ctx.findClip = names.findClip;

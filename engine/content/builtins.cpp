@@ -4,6 +4,7 @@
 #include "engine/audio_source.h"
 #include "engine/camera.h"
 #include "engine/content/registry.h"
+#include "engine/event_trigger.h"
 #include "engine/line_renderer.h"
 #include "engine/physics/register_physics.h"
 #include "engine/sprite_renderer.h"
@@ -24,6 +25,7 @@ void registerEngineComponents(ComponentRegistry& registry) {
     registry.add<SpriteRenderer>("SpriteRenderer");
     registry.add<LineRenderer>("LineRenderer");
     registry.add<VideoPlayer>("VideoPlayer");
+    registry.add<EventTrigger>("EventTrigger");
 
     registerPhysicsComponents(registry);
 }

@@ -7,6 +7,7 @@
 //   vector            [x, y] or [x, y, z]
 //   colour            "#RRGGBB", "#RRGGBBAA" or [r, g, b, a] in 0..1
 //   object reference  {"object": "<id>"} or null
+//   call              {"object": "<id>", "call": "<operation>", ...} (call_codec.h)
 //   template          {"template": "<name>"} or null
 //   audio clip        {"clip": "<name>"} or null
 //   sprite            {"sprite": "<name>"} or null
@@ -36,6 +37,7 @@ class Template;
 template <class T>
 class Fields;
 struct FieldInfo;
+struct ObjectContent;
 
 // The component an object reference must point at: a type T, matched with its subclasses.
 struct ComponentNeed {
@@ -56,6 +58,9 @@ struct FieldContext {
     // Resolves an object id to `out`; the object must carry the needed component. Reports
     // through fail() and returns false when it cannot.
     std::function<bool(const std::string& id, const ComponentNeed& need, ObjectRef& out)> object;
+    // The components of an object id (already resolved by `object`) and how messages name it,
+    // for calls; false when they cannot be looked up.
+    std::function<bool(const std::string& id, ObjectContent& out)> objectContent;
     std::function<const Template*(const std::string& name)> findTemplate;
     std::function<const AudioClip*(const std::string& name)> findClip;
     std::function<const Sprite*(const std::string& name)> findSprite;

@@ -13,6 +13,13 @@ const FieldInfo* ComponentType::field(std::string_view fieldName) const {
     return nullptr;
 }
 
+const OperationInfo* ComponentType::operation(std::string_view operationName) const {
+    for (const OperationInfo& o : operations) {
+        if (o.name == operationName) return &o;
+    }
+    return nullptr;
+}
+
 ComponentRegistry& ComponentRegistry::global() {
     static ComponentRegistry registry;
     static const bool builtIns = [] {

@@ -7,6 +7,7 @@
 //   static void reflect(engine::content::Fields<GameManager>& f) {
 //       f.field("bg_part", &GameManager::bg_part);
 //       f.field("allBg_PartCountLimit", &GameManager::allBg_PartCountLimit);
+//       f.operation("LoadScene", &GameManager::LoadScene);  // callable from content (operation.h)
 //   }
 //
 // and is registered once by name: registry.add<GameManager>("GameManager").
@@ -21,6 +22,7 @@
 
 #include "engine/component.h"
 #include "engine/content/field_codec.h"
+#include "engine/content/operation.h"
 #include "engine/game_object.h"
 
 namespace engine::content {
@@ -56,13 +58,32 @@ class Fields {
     }
     std::vector<FieldInfo>& list() { return fields_; }
 
+    // A public operation that content may call (operation.h); names are unique per component.
+    template <class Fn>
+    Fields& operation(std::string name, Fn fn) {
+        operations_.push_back(makeOperation<T>(std::move(name), fn));
+        return *this;
+    }
+    std::vector<OperationInfo>& operations() { return operations_; }
+
   private:
     std::vector<FieldInfo> fields_;
+    std::vector<OperationInfo> operations_;
 };
 
 template <class T>
 concept Reflected = requires(Fields<T>& f) {
     T::reflect(f);
+};
+
+struct ComponentType;
+class ContentLibrary;
+
+// What a component's load check sees of the object that carries it.
+struct ObjectContent {
+    std::string label;                             // `object "A/B"`, as errors name it
+    std::vector<const ComponentType*> components;  // its authored components, in order
+    const ContentLibrary* library = nullptr;       // null for files read on their own
 };
 
 struct ComponentType {
@@ -75,8 +96,14 @@ struct ComponentType {
     std::function<std::unique_ptr<Component>()> make;
     // The component as the T* its field readers expect (as void*).
     std::function<void*(Component&)> self;
+    std::vector<OperationInfo> operations;
+    // Optional check of an authored component against the object that carries it (an
+    // animator's clip events calling its neighbours): `std::string validateOnObject(const
+    // ObjectContent&) const` on the class; a non-empty text rejects the file.
+    std::function<std::string(const Component&, const ObjectContent&)> validateOnObject;
 
     const FieldInfo* field(std::string_view fieldName) const;
+    const OperationInfo* operation(std::string_view operationName) const;
 };
 
 class ComponentRegistry {
@@ -86,11 +113,19 @@ class ComponentRegistry {
 
     template <class T>
     ComponentType& add(std::string name) {
-        ComponentType type{std::move(name), std::type_index(typeid(T)), {}, {}, {}, {}};
+        ComponentType type{std::move(name), std::type_index(typeid(T)), {}, {}, {}, {}, {}, {}};
         if constexpr (Reflected<T>) {
             Fields<T> f;
             T::reflect(f);
             type.fields = std::move(f.list());
+            type.operations = std::move(f.operations());
+        }
+        if constexpr (requires(const T& t, const ObjectContent& o) {
+                          { t.validateOnObject(o) } -> std::convertible_to<std::string>;
+                      }) {
+            type.validateOnObject = [](const Component& c, const ObjectContent& o) {
+                return static_cast<const T&>(c).validateOnObject(o);
+            };
         }
         type.add = [](GameObject& o) -> Component& { return o.addComponent<T>(); };
         type.make = [] { return std::unique_ptr<Component>(new T()); };

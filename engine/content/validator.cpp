@@ -72,6 +72,14 @@ bool Validator::resolve(const Entry& from, const std::string& id, const Componen
     return true;  // checked only: the reference stays empty in detached components
 }
 
+ObjectContent Validator::contentOf(const Entry& entry) const {
+    ObjectContent content;
+    content.label = entry.label;
+    for (const ComponentData& c : entry.data->components) content.components.push_back(c.type);
+    content.library = library_;
+    return content;
+}
+
 bool Validator::run(std::string& error) {
     auto failWith = [&](const std::string& message) {
         error = file_ + ": " + message;
@@ -99,6 +107,12 @@ bool Validator::run(std::string& error) {
         ctx.validating = true;
         ctx.object = [&](const std::string& id, const ComponentNeed& need, ObjectRef&) {
             return resolve(*entry, id, need, ctx);
+        };
+        ctx.objectContent = [&](const std::string& id, ObjectContent& out) {
+            auto it = ids_.find(id);
+            if (it == ids_.end()) return false;
+            out = contentOf(*it->second);
+            return true;
         };
         ctx.findTemplate = [&](const std::string& name) -> const Template* {
             if (owner != nullptr) return owner->findTemplate(name);
@@ -133,7 +147,10 @@ bool Validator::run(std::string& error) {
             entry->isTemplateRoot ? entry->owner->rootComponents_ : entry->detached;
         const auto& components = entry->data->components;
         for (std::size_t k = 0; k < detached.size() && k < components.size(); ++k) {
-            const std::string problem = detached[k]->validateContent();
+            std::string problem = detached[k]->validateContent();
+            if (problem.empty() && components[k].type->validateOnObject) {
+                problem = components[k].type->validateOnObject(*detached[k], contentOf(*entry));
+            }
             if (!problem.empty()) {
                 return failWith(entry->label + " component " + quoted(components[k].type->name) +
                                 ": " + problem);

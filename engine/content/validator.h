@@ -1,7 +1,8 @@
 #pragma once
 // Checks every field value of a content file by reading it into detached components: value
-// types, object ids (and the components the references need), templates, clips and sprites;
-// then each component's own validateContent() check.
+// types, object ids (and the components the references need), calls (their target's operation
+// and argument), templates, clips and sprites; then each component's own validateContent()
+// check and, for types that have one, its check against the object that carries it.
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@ namespace engine::content {
 
 class ContentLibrary;
 class Template;
+struct ObjectContent;
 struct SceneData;
 
 class Validator {
@@ -46,6 +48,7 @@ class Validator {
                  Template* owner, bool root);
     bool resolve(const Entry& from, const std::string& id, const ComponentNeed& need,
                  FieldContext& ctx) const;
+    ObjectContent contentOf(const Entry& entry) const;
 
     std::string file_;
     const SceneData* scene_;

@@ -1,8 +1,10 @@
 #pragma once
-// A clickable UI element: a pointer pressed and released over it calls its listeners.
+// A clickable UI element: a pointer pressed and released over it runs its authored calls, then
+// the listeners code added.
 #include <functional>
 #include <vector>
 
+#include "engine/call.h"
 #include "engine/component.h"
 
 namespace engine {
@@ -17,12 +19,14 @@ class Button : public Component {
     using Listener = std::function<void()>;
 
     bool interactable = true;
+    // Editor-set: the operations a click calls, in order.
+    std::vector<Call> onClick;
 
     static void reflect(content::Fields<Button>& f);
 
     void addListener(Listener listener) { listeners_.push_back(std::move(listener)); }
     void removeAllListeners() { listeners_.clear(); }
-    // Calls every listener, as a click does.
+    // Runs the authored calls and every listener, as a click does.
     void click();
 
     // Held down by a pointer right now (the front-end draws it darker).

@@ -28,8 +28,11 @@ class MoveTrainTest : public DriveFixture {
         drive = &pad->addComponent<Move_Train>();
     }
 
-    // Pointer events as the engine hands them over, at a world x under the camera.
-    engine::PointerEvent at(float worldX) const { return {0, screenAt(worldX), {0.f, 0.f}}; }
+    // Pointer events as the engine hands them over, at a screen point or a world x.
+    engine::PointerEvent atScreen(engine::Vec2 screen) const {
+        return {0, screen, {0.f, 0.f}, e.screenToWorld(screen)};
+    }
+    engine::PointerEvent at(float worldX) const { return atScreen(screenAt(worldX)); }
     // The world x the drive sees for a screen column.
     float worldOfPixel(float px) const { return e.screenToWorld({px, 540.f}).x; }
 
@@ -81,12 +84,12 @@ TEST_F(MoveTrainTest, PressExactlyAtTheParentOrTheFirstBodyChangesNothing) {
     step();
     const float px = worldOfPixel(700.f);
     rear->transform().setPosition({px, 3.f, 0.f});
-    drive->onPointerDown({0, {700.f, 540.f}, {0.f, 0.f}});
+    drive->onPointerDown(atScreen({700.f, 540.f}));
     EXPECT_FALSE(drive->isLeftPressed);
     EXPECT_FALSE(drive->isRightPressed);
     const float bx = worldOfPixel(1000.f);
     engine_->transform().setPosition({bx, 0.f, 0.f});
-    drive->onPointerDown({0, {1000.f, 540.f}, {0.f, 0.f}});
+    drive->onPointerDown(atScreen({1000.f, 540.f}));
     EXPECT_FALSE(drive->isLeftPressed);
     EXPECT_FALSE(drive->isRightPressed);
 }
@@ -114,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Zones, MoveTrainDragTest,
 TEST_F(MoveTrainTest, DragExactlyAtTheParentBrakes) {
     step();
     rear->transform().setPosition({worldOfPixel(700.f), 3.f, 0.f});
-    drive->onDrag({0, {700.f, 540.f}, {0.f, 0.f}});
+    drive->onDrag(atScreen({700.f, 540.f}));
     EXPECT_TRUE(drive->isLeftPressed);
     EXPECT_FALSE(drive->isRightPressed);
 }
