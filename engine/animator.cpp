@@ -1,6 +1,7 @@
 #include "engine/animator.h"
 
 #include <cmath>
+#include <sstream>
 
 #include "engine/animation/animator_controller.h"
 #include "engine/animation/controller_store.h"
@@ -15,6 +16,12 @@
 
 namespace engine {
 namespace {
+
+std::string seconds(float t) {
+    std::ostringstream out;
+    out << t;
+    return out.str();
+}
 
 template <class V>
 V lookup(const std::map<std::string, V, std::less<>>& map, std::string_view name) {
@@ -59,7 +66,7 @@ std::string Animator::validateOnObject(const content::ObjectContent& object) con
                                           e.call->argument.value_or(std::monostate{}), argument,
                                           error)) {
                 return "field \"controller\": animations/" + controller + ".json clip \"" + name +
-                       "\" event at " + std::to_string(e.time) + " s: " + error;
+                       "\" event at " + seconds(e.time) + " s: " + error;
             }
         }
     }

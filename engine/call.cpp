@@ -29,15 +29,19 @@ std::string describeArgument(const content::CallArgument& arg) {
 std::string Call::describe() const {
     const std::string name = component != nullptr && operation != nullptr
                                  ? component->name + "." + operation->name
-                                 : std::string("(unresolved call)");
+                                 : std::string("(no operation)");
     const GameObject* o = target.get();
     return name + "(" + describeArgument(argument) + ") on " +
            (o != nullptr ? "\"" + o->name() + "\"" : std::string("a destroyed object"));
 }
 
 bool Call::invoke() const {
+    if (component == nullptr || operation == nullptr) {
+        Log::warning("A call that names no operation was not run");
+        return false;
+    }
     GameObject* o = target.get();
-    if (o == nullptr || component == nullptr || operation == nullptr) {
+    if (o == nullptr) {
         Log::warning("Call " + describe() + " not run: its object is gone");
         return false;
     }

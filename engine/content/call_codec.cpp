@@ -85,7 +85,7 @@ bool findOperation(const std::vector<const ComponentType*>& types, const std::st
         std::string names;
         for (const ComponentType* t : declaring) names += (names.empty() ? "" : ", ") + t->name;
         error = "operation " + quoted(operation) + " is declared by several components of " +
-                target + " (" + names + "): name one with \"component\"";
+                target + ": " + names + "; name one with \"component\"";
         return false;
     }
     out = {declaring.front(), declaring.front()->operation(operation)};

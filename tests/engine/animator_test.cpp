@@ -236,6 +236,12 @@ TEST_F(AnimatorClipTest, ABadControllerFileGivesOneErrorAndTheAnimatorOnlyRecord
         {R"({"clips": {"a": {"keys": [{"time": 0, "wobble": 1}]}}})", "unknown key \"wobble\""},
         {R"({"clips": {"a": {"keys": [{"time": 0, "color": "red"}]}}})", "\"color\""},
         {R"({"clips": {"a": {"keys": []}}})", "at least one keyframe"},
+        {R"({"clips": {"a": {"keys": [{"time": 0}], "events": [{"time": 0, "name": "x", "call": "Ping"}]}}})",
+         "or {\"time\": seconds, \"call\": \"<operation>\"}"},
+        {R"({"clips": {"a": {"keys": [{"time": 0}], "events": [{"time": 0, "name": "x", "arg": 1}]}}})",
+         "\"component\" and \"arg\" belong to calls"},
+        {R"({"clips": {"a": {"keys": [{"time": 0}], "events": [{"time": 0, "call": "Point", "arg": {"object": "p"}}]}}})",
+         "\"arg\": expected text, a number or a bool, got object"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.logged);
