@@ -70,7 +70,8 @@ void RideFixture::build(const std::vector<SegmentSpec>& parts, int passLimit,
                     {"bg_part", bgPart},
                     {"EndplatForm", {{"template", "EndPlatform"}}},
                     {"allBg_PartCountLimit", passLimit}};
-    objects.push_back({{"name", "GameManager"}, {"components", json::array({builder})}});
+    objects.push_back(
+        {{"id", "gm"}, {"name", "GameManager"}, {"components", json::array({builder})}});
     if (!extraSceneObjects.empty()) {
         for (auto& o : json::parse(extraSceneObjects)) objects.push_back(o);
     }

@@ -9,6 +9,7 @@
 #include "engine/content/template.h"
 #include "engine/engine.h"
 #include "engine/scene_manager.h"
+#include "engine/ui/button.h"
 #include "ride/game_controller.h"
 #include "ride/game_manager.h"
 #include "ride/gm_elements_generator.h"
@@ -60,6 +61,30 @@ TEST_F(ShippedRidesTest, ListRideHasItsPoolsMenuAndElementSequence) {
     EXPECT_EQ(controller->list().size(), cycles * 5 + 1);
     EXPECT_EQ(controller->list().back(), controller->common_bg.front());
     EXPECT_FALSE(GameController::tapSounds.empty());
+}
+
+TEST_F(ShippedRidesTest, ListRideMenuButtonsCallLoadSceneOnAGameManagerThatBuildsNothing) {
+    ASSERT_TRUE(engine_->scenes().loadSceneNow("TrainS1"));
+    engine::GameObject* host = engine_->find("GameManager");
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(host->getComponent<GameManager>(), nullptr);
+    EXPECT_FALSE(host->getComponent<GameManager>()->enabled());  // GameController builds
+    const struct {
+        const char* button;
+        const char* arg;
+    } wiring[] = {{"replayBtn", "TrainS1"}, {"backBtn", "back"}, {"homeBtn", "Home"}};
+    for (const auto& w : wiring) {
+        SCOPED_TRACE(w.button);
+        engine::GameObject* o = nullptr;
+        for (auto* candidate : engine_->objects()) {
+            if (candidate->name() == w.button) o = candidate;
+        }
+        ASSERT_NE(o, nullptr);
+        const auto& calls = o->getComponent<engine::Button>()->onClick;
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].describe(),
+                  std::string("GameManager.LoadScene(\"") + w.arg + "\") on \"GameManager\"");
+    }
 }
 
 TEST_F(ShippedRidesTest, PatternRideHasEveryElementTemplate) {
