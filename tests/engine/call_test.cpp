@@ -419,29 +419,44 @@ TEST_F(CallTest, CallsInACopyTargetTheCopysOwnObjectsAndSceneObjectsStay) {
         {"object": "bell", "call": "Point", "arg": {"object": "toyRoot"}}]}],
       "children": [{"id": "bell", "name": "Bell", "components": [{"type": "CallProbe"}]}]
     })json");
-    load(R"json({"id": "anchor", "name": "Anchor", "components": [{"type": "CallProbe"}]},
-                {"name": "Spawner", "components": [{"type": "CallHolder"}]})json",
+    dir_.write("content/animations/hop.json", R"json({"triggers": {"onTouch": "hop"},
+      "clips": {"hop": {"keys": [{"time": 0}, {"time": 0.1}],
+                        "events": [{"time": 0, "call": "Say", "arg": "hop"}]}}})json");
+    load(std::string(kCamera) + R"json(,
+                {"id": "anchor", "name": "Anchor", "components": [{"type": "CallProbe"}]})json",
          R"json({"id": "root", "name": "Local",
-                 "components": [{"type": "EventTrigger", "onClick": [
-                   {"object": "kid", "call": "Point", "arg": {"object": "root"}},
-                   {"object": "anchor", "call": "Point", "arg": {"object": "kid"}},
-                   {"object": "kid", "call": "Say", "arg": "hi"}]}],
+                 "components": [
+                   {"type": "BoxCollider2D", "size": [2, 2], "isTrigger": true},
+                   {"type": "CallProbe"},
+                   {"type": "Animator", "controller": "hop"},
+                   {"type": "EventTrigger", "onClick": [
+                     {"object": "kid", "call": "Point", "arg": {"object": "root"}},
+                     {"object": "anchor", "call": "Point", "arg": {"object": "kid"}},
+                     {"object": "kid", "call": "Say", "arg": "hi"}]}],
                  "children": [{"id": "kid", "name": "Kid", "components": [{"type": "CallProbe"}]}]})json");
     const auto* local = engine().content()->scene("Main", nullptr)->findTemplate("Local");
     ASSERT_NE(local, nullptr);
-    engine::GameObject& a = engine().instantiate(*local, {0.f, 0.f, 0.f});
-    engine::GameObject& b = engine().instantiate(*local, {5.f, 0.f, 0.f});
+    engine::GameObject& a = engine().instantiate(*local, {-3.f, 0.f, 0.f});
+    engine::GameObject& b = engine().instantiate(*local, {3.f, 0.f, 0.f});
     engine().step();
     auto& anchor = component<CallProbe>("Anchor");
     for (engine::GameObject* copy : {&a, &b}) {
         SCOPED_TRACE(copy == &a ? "first copy" : "second copy");
-        engine::invokeAll(copy->getComponent<engine::EventTrigger>()->onClick);
+        const engine::Vec3 at = copy->transform().position();
+        const engine::Vec2 screen = engine().mainCamera()->worldToScreen({at.x, at.y});
+        press(screen);
+        release(screen);
+        engine().step();
         auto* kid = copy->children().at(0)->getComponent<CallProbe>();
         EXPECT_EQ(kid->received, (std::vector<std::string>{"Point:Local(Clone)", "Say:hi"}));
         EXPECT_EQ(kid->pointed, copy);  // the argument too points into the copy
         EXPECT_EQ(anchor.pointed, &kid->gameObject());
     }
     EXPECT_EQ(anchor.received.size(), 2u);
+    // A copy's animation calls its own components.
+    a.getComponent<engine::Animator>()->setTrigger("onTouch");
+    EXPECT_EQ(a.getComponent<CallProbe>()->received, std::vector<std::string>{"Say:hop"});
+    EXPECT_TRUE(b.getComponent<CallProbe>()->received.empty());
 
     const auto& toy = *engine().content()->findTemplate("Toy");
     engine::GameObject& t1 = engine().instantiate(toy, {0.f, 0.f, 0.f});
