@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -38,14 +39,19 @@ TEST(SynthTest, EverySoundIsMadeTheSameWayEachTime) {
     }
 }
 
-TEST(SynthTest, SoundsAreAudibleWithoutClipping) {
+TEST(SynthTest, SoundsAreAudibleAndLeaveHeadroomForOverlaps) {
+    float loudestEffect = 0.f;
+    float loudestLoop = 0.f;
     for (const auto& s : sounds()) {
         SCOPED_TRACE(s.name);
         const auto& samples = s.buffer.samples();
         ASSERT_FALSE(samples.empty());
-        EXPECT_GT(peak(samples), 0.5f);
-        EXPECT_LE(peak(samples), 0.8f + 1e-6f);
+        EXPECT_GT(peak(samples), 0.3f);
+        (s.loops ? loudestLoop : loudestEffect) =
+            std::max(s.loops ? loudestLoop : loudestEffect, peak(samples));
     }
+    // A tap's sound on top of the music stays under full scale even where their peaks meet.
+    EXPECT_LE(loudestEffect + loudestLoop, 1.f);
 }
 
 TEST(SynthTest, OneShotsEndInSilenceAndLoopsJoinWithoutAClick) {

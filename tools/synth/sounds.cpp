@@ -5,6 +5,12 @@
 namespace synth {
 namespace {
 
+// Headroom: the mixer adds voices together and clips the sum, and a toddler's taps stack sounds
+// on top of the music. Effects peak at -6 dBFS and the music loops lower, so a few overlapping
+// sounds still stay under full scale.
+constexpr float kEffectPeak = 0.5f;
+constexpr float kMusicPeak = 0.38f;
+
 // A voice whose frequency follows `hz(t)`; the phase is accumulated so sweeps stay smooth.
 template <class Hz, class Wave>
 auto swept(Hz hz, Wave wave) {
@@ -86,7 +92,7 @@ Buffer makePop() {
     Noise noise(7);
     out.add(0, 0.01,
             [noise](double t) mutable { return 0.3f * pluck(t, 0.0005, 0.002) * noise.next(); });
-    out.normalise(0.8f);
+    out.normalise(kEffectPeak);
     return out;
 }
 
@@ -101,7 +107,7 @@ Buffer makeSparkle() {
                    (sine(hz * t) + 0.3f * sine(2.01 * hz * t) + 0.12f * sine(3.99 * hz * t));
         });
     }
-    out.normalise(0.75f);
+    out.normalise(0.95f * kEffectPeak);
     return out;
 }
 
@@ -127,7 +133,7 @@ Buffer makeToot() {
             return 0.35f * gate(t, len, 0.02, 0.1) * low(noise.next());
         });
     }
-    out.normalise(0.8f);
+    out.normalise(kEffectPeak);
     return out;
 }
 
@@ -147,7 +153,7 @@ Buffer makeChug() {
             return 0.5f * accent * pluck(t, 0.003, 0.04) * sine(75.0 * t);
         });
     }
-    out.normalise(0.7f);
+    out.normalise(0.9f * kEffectPeak);
     return out;
 }
 
@@ -168,7 +174,7 @@ Buffer makeBell() {
             return s;
         });
     }
-    out.normalise(0.75f);
+    out.normalise(0.95f * kEffectPeak);
     return out;
 }
 
@@ -195,7 +201,7 @@ Buffer makeRideMusic() {
         if (b % 2 == 0) addKickEnvelope(out, b * beat, 0.55f);
         addHat(out, (b + 0.5) * beat, 0.18f, 500 + b);
     }
-    out.normalise(0.7f);
+    out.normalise(kMusicPeak);
     return out;
 }
 
@@ -217,7 +223,7 @@ Buffer makeHomeMusic() {
             return [hz, len](double t) { return gate(t, len, 0.4, 0.5) * triangle(hz * t); };
         });
     }
-    out.normalise(0.6f);
+    out.normalise(0.85f * kMusicPeak);
     return out;
 }
 
@@ -240,7 +246,7 @@ Buffer makeDropMusic() {
         for (int b = 0; b < 4; ++b) pulse.push_back({bar * 4.0 + b, 0.5, roots[bar]});
     }
     sequence(out, bpm, pulse, 0.2, 0.35f, bass);
-    out.normalise(0.6f);
+    out.normalise(0.85f * kMusicPeak);
     return out;
 }
 
