@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engine/engine.h"
+#include "engine/platform/device_facts.h"
 
 namespace engine {
 namespace {
@@ -39,7 +40,11 @@ std::filesystem::path generatedContentDir() {
 }
 
 std::filesystem::path resolveContentFile(const Engine& engine, const std::string& name) {
-    const std::filesystem::path contentDir = engine.config().contentDir;
+    return resolveContentFile(engine.config().contentDir, name);
+}
+
+std::filesystem::path resolveContentFile(const std::filesystem::path& contentDir,
+                                         const std::string& name) {
     const std::filesystem::path generated = generatedContentDir();
     std::filesystem::path p = name;
     if (p.is_relative()) {
@@ -58,10 +63,14 @@ std::filesystem::path resolveContentFile(const Engine& engine, const std::string
     return p;
 }
 
-std::filesystem::path streamingAssetsPath(const Engine& engine) {
+std::filesystem::path streamingAssetsFolder(const std::filesystem::path& contentDir) {
     const auto generated = generatedContentDir() / "StreamingAssets";
     if (isDir(generated)) return generated;
-    return engine.config().contentDir / "StreamingAssets";
+    return contentDir / "StreamingAssets";
+}
+
+std::filesystem::path streamingAssetsPath(const Engine& engine) {
+    return engine.platform().device->streamingAssetsPath();
 }
 
 }  // namespace engine

@@ -18,10 +18,15 @@ std::filesystem::path generatedContentDir();
 
 // The existing file `name` refers to; when there is none, the path under the content folder
 // (so a log line can name it).
+std::filesystem::path resolveContentFile(const std::filesystem::path& contentDir,
+                                         const std::string& name);
+// The same with the engine's content folder.
 std::filesystem::path resolveContentFile(const Engine& engine, const std::string& name);
 
 // The packaged-files folder: "StreamingAssets" in the generated-content folder when that exists,
-// else in the content folder.
+// else in `contentDir`.
+std::filesystem::path streamingAssetsFolder(const std::filesystem::path& contentDir);
+// The engine's packaged-files folder, as its device facts report it.
 std::filesystem::path streamingAssetsPath(const Engine& engine);
 
 }  // namespace engine

@@ -39,7 +39,7 @@ float AudioSource::effectiveVolume(float scale) const {
 }
 
 void AudioSource::silence() {
-    auto& backend = audio::backendFor(engine());
+    audio::AudioBackend& backend = *engine().platform().sound;
     if (voice_.valid()) backend.stop(voice_);
     voice_ = {};
     if (musicStarted_) backend.stopMusic();
@@ -53,7 +53,7 @@ void AudioSource::play() {
     // A source plays one clip at a time: a new play() replaces the sound of the last one.
     silence();
     if (clip == nullptr) return;
-    auto& backend = audio::backendFor(engine());
+    audio::AudioBackend& backend = *engine().platform().sound;
     if (isMusic()) {
         backend.playMusic(*clip, loop, effectiveVolume());
         musicStarted_ = true;
@@ -77,7 +77,7 @@ void AudioSource::playOneShot(const AudioClip* oneShot, float volumeScale) {
     lastOneShot_ = oneShot;
     ++oneShotCount_;
     // Over whatever plays, on a channel of its own that nothing stops early.
-    audio::backendFor(engine()).play(*oneShot, false, effectiveVolume(volumeScale));
+    engine().platform().sound->play(*oneShot, false, effectiveVolume(volumeScale));
 }
 
 float AudioSource::clipLength() const {

@@ -1,47 +1,76 @@
 #include "engine/engine.h"
 
 #include <algorithm>
-#include <cstdlib>
 
+#include "engine/asset_files.h"
+#include "engine/audio/audio_backend.h"
 #include "engine/camera.h"
 #include "engine/content/builder.h"
 #include "engine/content/library.h"
 #include "engine/log.h"
 #include "engine/physics/physics_world.h"
+#include "engine/platform/fixed_device_facts.h"
+#include "engine/platform/null_native_bridge.h"
+#include "engine/platform/null_render_backend.h"
+#include "engine/platform/null_url_opener.h"
+#include "engine/platform/null_web_requests.h"
+#include "engine/platform/video_backend.h"
+#include "engine/render/scene_renderer.h"
 #include "engine/scene_manager.h"
 #include "engine/settings.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine {
 namespace {
 
-Engine* g_current = nullptr;
-
-std::filesystem::path defaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
-        return std::filesystem::path(xdg) / "tiddlekin-train";
-    }
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        return std::filesystem::path(home) / ".local" / "share" / "tiddlekin-train";
-    }
-    return std::filesystem::temp_directory_path() / "tiddlekin-train";
-}
-
 constexpr int kMaxPhysicsStepsPerFrame = 8;
 
+DeviceFactValues factsFrom(const EngineConfig& config) {
+    DeviceFactValues v;
+    v.screen = {config.screenWidth, config.screenHeight};
+    v.persistentDataPath = config.dataDir.empty()
+                               ? std::filesystem::temp_directory_path() / "tiddlekin-train"
+                               : config.dataDir;
+    v.streamingAssetsPath = streamingAssetsFolder(config.contentDir);
+    v.developmentBuild = config.developmentBuild;
+    return v;
+}
+
 }  // namespace
+
+// The back-ends used for whatever the platform leaves empty.
+struct Engine::NullPlatform {
+    explicit NullPlatform(const EngineConfig& config) : device(factsFrom(config)) {}
+    NullRenderBackend drawing;
+    audio::NullAudioBackend sound;
+    NullVideoBackend video;
+    NullWebRequests web;
+    NullUrlOpener urls;
+    FixedDeviceFacts device;
+    NullNativeBridge bridge;
+};
 
 GameObject* ObjectRef::get() const {
     return engine_ != nullptr ? engine_->resolve(index_, generation_) : nullptr;
 }
 
-Engine::Engine(EngineConfig config)
+Engine::Engine(EngineConfig config, Platform platform)
     : config_(std::move(config)),
+      nulls_(std::make_unique<NullPlatform>(config_)),
+      platform_(platform),
       random_(config_.seed),
       input_(*this),
-      dataDir_(config_.dataDir.empty() ? defaultDataDir() : config_.dataDir),
       screenWidth_(config_.screenWidth),
       screenHeight_(config_.screenHeight) {
-    g_current = this;
+    if (platform_.drawing == nullptr) platform_.drawing = &nulls_->drawing;
+    if (platform_.sound == nullptr) platform_.sound = &nulls_->sound;
+    if (platform_.video == nullptr) platform_.video = &nulls_->video;
+    if (platform_.web == nullptr) platform_.web = &nulls_->web;
+    if (platform_.urls == nullptr) platform_.urls = &nulls_->urls;
+    if (platform_.device == nullptr) platform_.device = &nulls_->device;
+    if (platform_.bridge == nullptr) platform_.bridge = &nulls_->bridge;
+    dataDir_ =
+        config_.dataDir.empty() ? platform_.device->persistentDataPath() : config_.dataDir;
     time_.fixedDeltaTime = config_.fixedDeltaTime;
     time_.deltaTime = config_.frameTime;
     random_.useClockForFreshGenerators(config_.clockSeededRandom);
@@ -51,6 +80,9 @@ Engine::Engine(EngineConfig config)
     if (!config_.contentDir.empty()) {
         content_ = std::make_unique<content::ContentLibrary>(config_.contentDir);
     }
+    sceneRenderer_ = std::make_unique<SceneRenderer>(*this, *platform_.drawing);
+    // Pointers hit the topmost UI element before any collider.
+    input_.addUiHitTester([this](Vec2 screen) { return uiHitTest(*this, screen); });
 }
 
 Engine::~Engine() {
@@ -64,11 +96,10 @@ Engine::~Engine() {
     compactPhaseLists();
     graveyard_.clear();
     slots_.clear();
-    if (g_current == this) g_current = nullptr;
 }
 
-Engine* Engine::current() {
-    return g_current;
+bool Engine::isDevelopmentBuild() const {
+    return platform_.device->isDevelopmentBuild();
 }
 
 // --- Frame ---------------------------------------------------------------------------------
@@ -84,13 +115,14 @@ void Engine::step(float deltaTime) {
     sequences_.setClock(time_.time, time_.frameCount);
 
     input_.beginFrame();
+    platform_.web->poll();
     runPendingStarts();
     physicsSteps(deltaTime);
     runPendingStarts();
     updateList_.run();
     sequences_.resumeFrameWaiters();
     lateList_.run();
-    if (renderHook_) renderHook_();
+    if (platform_.drawing->wantsFrame(time_)) sceneRenderer_->render();
     sequences_.resumeEndOfFrameWaiters();
 
     for (auto it = delayedDestroy_.begin(); it != delayedDestroy_.end();) {

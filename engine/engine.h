@@ -2,14 +2,15 @@
 // The engine: owns the scene objects and runs the frame.
 //
 // Frame order (Engine::step):
-//   1. time advances; queued pointer input for this frame is delivered
+//   1. time advances; queued pointer input for this frame is delivered; the web-request
+//      back-end is polled (completions of finished requests run here)
 //   2. pending start() calls
 //   3. physics steps at the fixed rate: fixedUpdate(), world step, contact and trigger callbacks
 //   4. pending start() calls (objects made during physics callbacks)
 //   5. update()
 //   6. sequences waiting on time, a frame or a condition resume
 //   7. lateUpdate()
-//   8. the frame is drawn (front-ends only)
+//   8. the frame is drawn through the drawing back-end, when it wants this frame
 //   9. sequences waiting for the end of the frame resume
 //  10. delayed destructions that are due, then every destruction of this frame
 //  11. a requested scene load takes effect
@@ -24,6 +25,7 @@
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/math.h"
+#include "engine/platform/platform.h"
 #include "engine/random.h"
 #include "engine/sequence.h"
 #include "engine/time.h"
@@ -33,6 +35,7 @@ namespace engine {
 class Camera;
 class PhysicsWorld;
 class SceneManager;
+class SceneRenderer;
 class Settings;
 namespace content {
 class ContentLibrary;
@@ -48,7 +51,9 @@ struct EngineConfig {
     bool clockSeededRandom = false;  // fresh generators from the clock instead of the seed
     bool developmentBuild = false;
     std::filesystem::path contentDir;  // empty: no content library
-    std::filesystem::path dataDir;     // persistent data folder; empty: the user's data folder
+    // Persistent data folder; empty: the device facts' folder (for the null back-end, a
+    // "tiddlekin-train" folder in the system's temporary folder).
+    std::filesystem::path dataDir;
 };
 
 // Observers of what happens in the world (the headless runner's trace uses these).
@@ -61,15 +66,15 @@ struct EngineEvents {
 
 class Engine {
   public:
-    explicit Engine(EngineConfig config = {});
+    // Back-ends left empty in `platform` are the engine's own null ones (platform/platform.h).
+    explicit Engine(EngineConfig config = {}, Platform platform = {});
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The most recently constructed engine that is still alive.
-    static Engine* current();
-
     const EngineConfig& config() const { return config_; }
+    // This engine's back-ends; every pointer is set.
+    const Platform& platform() const { return platform_; }
 
     // --- Frame ---
     void step();
@@ -126,13 +131,13 @@ class Engine {
     Settings& settings() { return *settings_; }
     content::ContentLibrary* content() { return content_.get(); }
     EngineEvents& events() { return events_; }
-    // Hook for a front-end to draw between late update and the end of the frame.
-    std::function<void()>& renderHook() { return renderHook_; }
+    // Draws this engine's scene through the drawing back-end at step 8.
+    SceneRenderer& sceneRenderer() { return *sceneRenderer_; }
 
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
     void setScreenSize(int width, int height);
-    bool isDevelopmentBuild() const { return config_.developmentBuild; }
+    bool isDevelopmentBuild() const;
     std::filesystem::path persistentDataPath() const { return dataDir_; }
 
     // The orthographic main camera: the first active camera tagged "MainCamera", else the first.
@@ -178,7 +183,11 @@ class Engine {
     void compactPhaseLists();
     void markPendingDestroy(GameObject& o);
 
+    struct NullPlatform;
+
     EngineConfig config_;
+    std::unique_ptr<NullPlatform> nulls_;  // before platform_: what it points into
+    Platform platform_;
     Time time_;
     Random random_;
     Input input_;
@@ -188,7 +197,7 @@ class Engine {
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<content::ContentLibrary> content_;
     EngineEvents events_;
-    std::function<void()> renderHook_;
+    std::unique_ptr<SceneRenderer> sceneRenderer_;
     std::filesystem::path dataDir_;
     int screenWidth_;
     int screenHeight_;

@@ -9,7 +9,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/engine.h"
 #include "engine/log.h"
 
 namespace NorrikPlugin {
@@ -99,10 +98,8 @@ void applyEnvironment(NorrikPluginConfig::Values& values) {
 }
 
 const NorrikPluginConfig::Values& current() {
-    if (!state().loaded) {
-        engine::Engine* e = engine::Engine::current();
-        NorrikPluginConfig::load(e != nullptr ? e->persistentDataPath() : std::filesystem::path());
-    }
+    // Without load() only the environment's file and values apply.
+    if (!state().loaded) NorrikPluginConfig::load({});
     return state().values;
 }
 

@@ -36,8 +36,9 @@ class NorrikPluginConfig {
     // Replaces every value as given (no file, no environment) until the next load().
     static void overrideForTests(Values values);
     static Values defaults();
-    // The values in force; loaded on first use when load() was not called (the data folder of
-    // the current engine, if there is one).
+    // The values in force; loaded on first use when load() was not called (then without a data
+    // folder: $NORRIK_CONFIG_FILE and the environment only). The PluginManager loads them from
+    // its engine's data folder when it is created.
     static const Values& values();
 
     static std::string ANALYTICS_ANDROID();

@@ -1,5 +1,6 @@
 #include "framework/plugin_manager.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/content/library.h"
@@ -12,33 +13,39 @@
 
 namespace NorrikPlugin {
 
-PluginManager* PluginManager::_instance = nullptr;
+std::vector<PluginManager*> PluginManager::_instances;
 
 PluginManager::PluginManager() = default;
 
 PluginManager::~PluginManager() {
-    if (_instance == this) _instance = nullptr;
+    release();
 }
 
-PluginManager* PluginManager::Instance() {
-    if (_instance != nullptr) return _instance;
-    engine::Engine* e = engine::Engine::current();
-    if (e == nullptr) {
-        engine::Log::error("PluginManager: no engine is running");
-        return nullptr;
+PluginManager* PluginManager::find(const engine::Engine& engine) {
+    for (PluginManager* m : _instances) {
+        if (&m->engine() == &engine) return m;
     }
-    // Adding the component runs its creation step at once, which sets _instance.
-    e->createObject("NorrikPlugin").addComponent<PluginManager>();
-    return _instance;
+    return nullptr;
+}
+
+void PluginManager::release() {
+    std::erase(_instances, this);
+}
+
+PluginManager* PluginManager::Instance(engine::Engine& engine) {
+    if (PluginManager* m = find(engine)) return m;
+    // Adding the component runs its creation step at once, which registers it.
+    engine.createObject("NorrikPlugin").addComponent<PluginManager>();
+    return find(engine);
 }
 
 void PluginManager::awake() {
-    if (_instance != nullptr && _instance != this) {
+    if (PluginManager* existing = find(engine()); existing != nullptr && existing != this) {
         // A scene carried a second manager: it goes, with its object, and creates nothing.
         engine().destroy(gameObject());
         return;
     }
-    _instance = this;
+    _instances.push_back(this);
     engine().dontDestroyOnLoad(gameObject());
     if (!NorrikPluginConfig::loaded()) NorrikPluginConfig::load(engine().persistentDataPath());
     placeResources();
@@ -64,24 +71,24 @@ void PluginManager::placeResources() {
 
 void PluginManager::createServices() {
     // Each service is stored before the next is created, since later ones reach earlier ones
-    // through Instance():
+    // through their owner, this manager:
     //   1. LocalizationManager -> _localization   (joins with the CSV localisation)
     //   2. UIManager           -> _ui             (joins with the dialogs)
     //   3. AnalyticsManager    -> _analytics      (starts the analytics client)
     //   4. WebViewManager      -> _webView        (joins with the web view)
     //   5. MoreAppsThumb       -> _moreAppsThumb  (joins with the cross-promotion; last, since
     //                                              its constructor starts the feed download)
-    _analytics = std::make_unique<Analytics::AnalyticsManager>();
+    _analytics = std::make_unique<Analytics::AnalyticsManager>(*this);
 }
 
 void PluginManager::update() {
-    if (_instance != this) return;
+    if (find(engine()) != this) return;
     if (!moreAppsClose_.exchange(false, std::memory_order_acq_rel)) return;
     if (webViewClosed.hasSubscribers()) webViewClosed.raise(true);
 }
 
 void PluginManager::onDestroy() {
-    if (_instance == this) _instance = nullptr;
+    release();
 }
 
 void PluginManager::RunAsSequence(std::function<void()> action) {

@@ -1,11 +1,13 @@
 #pragma once
 // The root of the framework: one component on its own "NorrikPlugin" object that survives every
 // scene load, owns the framework's services and hosts every timed sequence the framework runs.
-// Game code reaches it through PluginManager::Instance(), which creates it on first use.
+// Game code reaches it through PluginManager::Instance(engine), which creates it on first use;
+// each engine has its own.
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/component.h"
 #include "engine/sequence.h"
@@ -41,10 +43,10 @@ class PluginManager : public engine::Component {
     PluginManager();
     ~PluginManager() override;
 
-    // The single manager; creates the "NorrikPlugin" object on first use. nullptr when no engine
-    // is running, or on a first use inside an open Engine::BuildScope (the new manager's
-    // creation step then waits for the scope to close).
-    static PluginManager* Instance();
+    // The manager of `engine`; creates the "NorrikPlugin" object on first use. nullptr on a
+    // first use inside an open Engine::BuildScope (the new manager's creation step then waits
+    // for the scope to close).
+    static PluginManager* Instance(engine::Engine& engine);
 
     PluginResources* Resources() const { return _resources; }
     Analytics::AnalyticsManager* analytics() const { return _analytics.get(); }
@@ -83,7 +85,10 @@ class PluginManager : public engine::Component {
     void placeResources();
     void createServices();
 
-    static PluginManager* _instance;
+    // The manager of each live engine that has one; main thread only.
+    static std::vector<PluginManager*> _instances;
+    static PluginManager* find(const engine::Engine& engine);
+    void release();
 
     PluginResources* _resources = nullptr;
     // Owned services. Those not built yet stay nullptr; see createServices() for the order.

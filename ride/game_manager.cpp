@@ -163,7 +163,7 @@ void GameManager::placeEnd() {
     }
     isEndPlatFormShow = true;
 
-    NorrikPlugin::PluginManager* plugin = NorrikPlugin::PluginManager::Instance();
+    NorrikPlugin::PluginManager* plugin = NorrikPlugin::PluginManager::Instance(engine());
     if (plugin == nullptr || plugin->analytics() == nullptr) {
         engine::Log::error("GameManager: no analytics; end-of-ride events not sent");
         return;
@@ -174,7 +174,7 @@ void GameManager::placeEnd() {
 
 void GameManager::LoadScene(const std::string& scenename) {
     bg_clone_count = 0;
-    NorrikPlugin::PluginManager* plugin = NorrikPlugin::PluginManager::Instance();
+    NorrikPlugin::PluginManager* plugin = NorrikPlugin::PluginManager::Instance(engine());
     NorrikPlugin::Analytics::AnalyticsManager* analytics =
         plugin != nullptr ? plugin->analytics() : nullptr;
     auto event = [&](const char* name) {

@@ -1,6 +1,5 @@
 #include "ride/gm_elements_generator.h"
 
-#include <chrono>
 
 #include "engine/content/registry.h"
 #include "engine/engine.h"
@@ -69,8 +68,9 @@ const ELementObj* GM_Elements_Generator::takeNext() {
 }
 
 std::vector<std::int32_t> GM_Elements_Generator::getIndexList(std::vector<std::int32_t>& a) const {
-    const std::vector<std::int32_t> shuffled = ShuffleList(a);
-    std::mt19937 fill = freshGenerator();
+    // The engine's fresh clock-seeded generators (seeded from the run's seed in headless runs).
+    const std::vector<std::int32_t> shuffled = ShuffleList(engine().random(), a);
+    std::mt19937 fill = engine().random().clockSeededGenerator();
     std::vector<std::int32_t> out;
     if (shuffled.empty() || limit < 1) return out;
 
@@ -110,12 +110,6 @@ std::vector<std::int32_t> GM_Elements_Generator::getIndexList(std::vector<std::i
     }
     engine::Log::debug("str :: " + text + ",FI len=" + std::to_string(out.size()));
     return out;
-}
-
-std::mt19937 GM_Elements_Generator::freshGenerator() {
-    if (engine::Engine* e = engine::Engine::current()) return e->random().clockSeededGenerator();
-    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    return std::mt19937(static_cast<std::uint32_t>(ticks));
 }
 
 std::int32_t GM_Elements_Generator::drawBelow(std::mt19937& generator, std::int32_t n) {

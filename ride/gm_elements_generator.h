@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/random.h"
 #include "ride/scene_records.h"
 
 namespace engine::content {
@@ -41,10 +42,10 @@ class GM_Elements_Generator : public engine::Component {
     // Smooths catalogue positions into a sequence; `a` is emptied.
     std::vector<std::int32_t> getIndexList(std::vector<std::int32_t>& a) const;
 
-    // A random permutation drawn from a fresh generator; `inputList` is emptied.
+    // A random permutation drawn from a fresh generator of `random`; `inputList` is emptied.
     template <class T>
-    static std::vector<T> ShuffleList(std::vector<T>& inputList) {
-        std::mt19937 generator = freshGenerator();
+    static std::vector<T> ShuffleList(engine::Random& random, std::vector<T>& inputList) {
+        std::mt19937 generator = random.clockSeededGenerator();
         std::vector<T> output;
         output.reserve(inputList.size());
         while (!inputList.empty()) {
@@ -56,8 +57,6 @@ class GM_Elements_Generator : public engine::Component {
         return output;
     }
 
-    // The engine's fresh clock-seeded generator (seeded from the run's seed in headless runs).
-    static std::mt19937 freshGenerator();
     // Uniform in [0, n) for n > 0, the same on every standard library.
     static std::int32_t drawBelow(std::mt19937& generator, std::int32_t n);
 

@@ -3,9 +3,11 @@
 #include <ostream>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "app/game_components.h"
 #include "app/game_statics.h"
+#include "engine/asset_files.h"
 #include "engine/content/library.h"
 #include "engine/content/registry.h"
 #include "engine/log.h"
@@ -55,6 +57,15 @@ engine::EngineConfig engineConfigFor(const RunOptions& options,
     config.contentDir = contentDir;
     config.dataDir = options.dataDir;
     return config;
+}
+
+platform_desktop::DesktopDeviceFacts deviceFactsFor(const engine::EngineConfig& config) {
+    engine::DeviceFactValues base;
+    base.screen = {config.screenWidth, config.screenHeight};
+    base.persistentDataPath = config.dataDir;
+    base.streamingAssetsPath = engine::streamingAssetsFolder(config.contentDir);
+    base.developmentBuild = config.developmentBuild;
+    return platform_desktop::DesktopDeviceFacts(std::move(base));
 }
 
 bool loadFirstScene(engine::Engine& e, const RunOptions& options, std::ostream& err) {

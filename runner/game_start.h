@@ -4,6 +4,7 @@
 #include <iosfwd>
 
 #include "engine/engine.h"
+#include "platform/desktop/desktop_device_facts.h"
 #include "runner/options.h"
 
 // Puts the game-wide statics back to their values at program start (each run is a program run
@@ -18,6 +19,10 @@ std::filesystem::path defaultContentDir();
 engine::EngineConfig engineConfigFor(const RunOptions& options,
                                      const std::filesystem::path& contentDir, int screenWidth,
                                      int screenHeight);
+
+// The desktop's device facts for a run with `config`: its screen, development flag, data
+// folder (else the XDG one) and the packaged-files folder of its content.
+platform_desktop::DesktopDeviceFacts deviceFactsFor(const engine::EngineConfig& config);
 
 // Checks the content and loads the named scene, or the first of the build list. False with
 // one line on `err` naming the reason.

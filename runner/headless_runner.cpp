@@ -40,16 +40,22 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
         return kExitBadArguments;
     }
 
-    engine::Engine e(
-        engineConfigFor(options, contentDir, options.screenWidth, options.screenHeight));
-    NorrikPlugin::NorrikPluginConfig::load(e.persistentDataPath());
-    record.follow(e);
-    if (!loadFirstScene(e, options, err)) return kExitBadContent;
-
-    ScreenshotSchedule screenshots(e, options.screenshots);
+    const engine::EngineConfig config =
+        engineConfigFor(options, contentDir, options.screenWidth, options.screenHeight);
+    platform_desktop::DesktopDeviceFacts device = deviceFactsFor(config);
+    // Drawn only in the frames that are pictured; otherwise nothing is drawn at all.
+    ScreenshotSchedule screenshots(options.screenshots, config.screenWidth, config.screenHeight,
+                                   contentDir);
     if (!screenshots.start(error)) {
         err << "tiddlekin-train: no screenshots: " << error << "\n";
     }
+    engine::Platform platform;
+    platform.device = &device;
+    if (screenshots.drawing()) platform.drawing = &screenshots;
+    engine::Engine e(config, platform);
+    NorrikPlugin::NorrikPluginConfig::load(e.persistentDataPath());
+    record.follow(e);
+    if (!loadFirstScene(e, options, err)) return kExitBadContent;
 
     const double frameTime = e.config().frameTime;
     const long long frames =

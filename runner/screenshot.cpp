@@ -6,16 +6,31 @@
 
 #include "engine/engine.h"
 #include "engine/render/scene_renderer.h"
-#include "frontend/content_files.h"
-#include "frontend/offscreen_target.h"
-#include "frontend/sdl_backend.h"
-#include "frontend/sdl_libraries.h"
+#include "platform/sdl/content_files.h"
+#include "platform/sdl/offscreen_target.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_libraries.h"
 
 // Declared in the order they must be made; destroyed the other way round.
-struct ScreenshotCamera::Parts {
+struct OffscreenDrawing {
     frontend::SdlLibraries libraries;
     std::unique_ptr<frontend::OffscreenTarget> target;
     std::unique_ptr<frontend::SdlBackend> backend;
+
+    static std::unique_ptr<OffscreenDrawing> create(int width, int height,
+                                                    const std::filesystem::path& contentDir,
+                                                    std::string& error) {
+        auto d = std::make_unique<OffscreenDrawing>();
+        d->target = frontend::OffscreenTarget::create(width, height, error);
+        if (d->target == nullptr) return nullptr;
+        d->backend = std::make_unique<frontend::SdlBackend>(
+            d->target->renderer(), frontend::contentFileResolver(contentDir));
+        return d;
+    }
+};
+
+struct ScreenshotCamera::Parts {
+    std::unique_ptr<OffscreenDrawing> offscreen;
     std::unique_ptr<engine::SceneRenderer> renderer;
 };
 
@@ -26,12 +41,10 @@ ScreenshotCamera::~ScreenshotCamera() = default;
 std::unique_ptr<ScreenshotCamera> ScreenshotCamera::create(engine::Engine& engine,
                                                            std::string& error) {
     auto parts = std::make_unique<Parts>();
-    parts->target =
-        frontend::OffscreenTarget::create(engine.screenWidth(), engine.screenHeight(), error);
-    if (parts->target == nullptr) return nullptr;
-    parts->backend = std::make_unique<frontend::SdlBackend>(parts->target->renderer(),
-                                                            frontend::contentFileResolver(engine));
-    parts->renderer = std::make_unique<engine::SceneRenderer>(engine, *parts->backend);
+    parts->offscreen = OffscreenDrawing::create(engine.screenWidth(), engine.screenHeight(),
+                                                engine.config().contentDir, error);
+    if (parts->offscreen == nullptr) return nullptr;
+    parts->renderer = std::make_unique<engine::SceneRenderer>(engine, *parts->offscreen->backend);
     return std::unique_ptr<ScreenshotCamera>(new ScreenshotCamera(std::move(parts)));
 }
 
@@ -41,38 +54,81 @@ void ScreenshotCamera::draw() {
 
 bool ScreenshotCamera::capture(const std::filesystem::path& file, std::string& error) {
     draw();
-    return parts_->target->savePng(file, error);
+    return parts_->offscreen->target->savePng(file, error);
 }
 
-ScreenshotSchedule::ScreenshotSchedule(engine::Engine& engine,
-                                       std::vector<ScreenshotRequest> requests)
-    : engine_(engine), pending_(std::move(requests)) {
+ScreenshotSchedule::ScreenshotSchedule(std::vector<ScreenshotRequest> requests, int width,
+                                       int height, std::filesystem::path contentDir)
+    : pending_(std::move(requests)),
+      width_(width),
+      height_(height),
+      contentDir_(std::move(contentDir)) {
     std::stable_sort(pending_.begin(), pending_.end(),
                      [](const auto& a, const auto& b) { return a.at < b.at; });
 }
 
-ScreenshotSchedule::~ScreenshotSchedule() {
-    if (hooked_) engine_.renderHook() = nullptr;
-}
+ScreenshotSchedule::~ScreenshotSchedule() = default;
 
 bool ScreenshotSchedule::start(std::string& error) {
     if (pending_.empty()) return true;
-    camera_ = ScreenshotCamera::create(engine_, error);
-    if (camera_ == nullptr) return false;
-    engine_.renderHook() = [this] { onFrame(); };
-    hooked_ = true;
-    return true;
+    offscreen_ = OffscreenDrawing::create(width_, height_, contentDir_, error);
+    return offscreen_ != nullptr;
 }
 
-void ScreenshotSchedule::onFrame() {
-    const double now = engine_.time().time;
-    const double slack = 0.5 * engine_.config().frameTime;
-    while (!pending_.empty() && pending_.front().at <= now + slack) {
+frontend::SdlBackend& ScreenshotSchedule::backend() const {
+    return *offscreen_->backend;
+}
+
+bool ScreenshotSchedule::wantsFrame(const engine::Time& time) {
+    if (offscreen_ == nullptr || pending_.empty()) return false;
+    frameTime_ = time.time;
+    dueBy_ = time.time + 0.5 * time.deltaTime;
+    return pending_.front().at <= dueBy_;
+}
+
+engine::Vec2 ScreenshotSchedule::outputSize() const {
+    return backend().outputSize();
+}
+
+void ScreenshotSchedule::beginFrame(engine::Color clear) {
+    backend().beginFrame(clear);
+}
+
+void ScreenshotSchedule::drawSprite(const engine::SpriteDraw& sprite) {
+    backend().drawSprite(sprite);
+}
+
+void ScreenshotSchedule::drawLine(std::span<const engine::Vec2> points, float width,
+                                  engine::Color color) {
+    backend().drawLine(points, width, color);
+}
+
+void ScreenshotSchedule::drawUiRect(const engine::UiRect& rect, engine::Color color) {
+    backend().drawUiRect(rect, color);
+}
+
+void ScreenshotSchedule::drawUiImage(const engine::UiRect& rect, const engine::Sprite& sprite,
+                                     engine::Color color, bool preserveAspect) {
+    backend().drawUiImage(rect, sprite, color, preserveAspect);
+}
+
+void ScreenshotSchedule::drawUiText(const engine::TextDraw& text) {
+    backend().drawUiText(text);
+}
+
+void ScreenshotSchedule::drawPixels(const engine::UiRect& rect, const std::uint8_t* rgba,
+                                    int width, int height) {
+    backend().drawPixels(rect, rgba, width, height);
+}
+
+void ScreenshotSchedule::endFrame() {
+    backend().endFrame();
+    while (!pending_.empty() && pending_.front().at <= dueBy_) {
         const ScreenshotRequest r = pending_.front();
         pending_.erase(pending_.begin());
         std::string error;
-        if (camera_->capture(r.file, error)) {
-            taken_.push_back({r.file, r.at, now});
+        if (offscreen_->target->savePng(r.file, error)) {
+            taken_.push_back({r.file, r.at, frameTime_});
         } else {
             errors_.push_back(error);
         }

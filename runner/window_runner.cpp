@@ -12,20 +12,18 @@
 #include <system_error>
 
 #include "app/game_components.h"
-#include "engine/audio/audio_backend.h"
-#include "engine/audio/sdl/sdl_mixer_backend.h"
+#include "platform/sdl/sdl_mixer_backend.h"
 #include "engine/content/library.h"
 #include "engine/content/registry.h"
 #include "engine/engine.h"
-#include "engine/render/scene_renderer.h"
 #include "engine/scene_manager.h"
-#include "engine/video/ffmpeg/ffmpeg_video.h"
+#include "platform/ffmpeg/ffmpeg_video.h"
 #include "framework/norrik_plugin_config.h"
-#include "frontend/content_files.h"
-#include "frontend/pointer_mapper.h"
-#include "frontend/sdl_backend.h"
-#include "frontend/sdl_libraries.h"
-#include "frontend/sdl_window.h"
+#include "platform/sdl/content_files.h"
+#include "platform/sdl/pointer_mapper.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_libraries.h"
+#include "platform/sdl/sdl_window.h"
 #include "runner/autoplay.h"
 #include "runner/game_start.h"
 #include "runner/headless_runner.h"
@@ -138,18 +136,23 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
     window->outputSize(outW, outH);
     window->windowSize(winW, winH);
 
-    engine::Engine e(engineConfigFor(seeded, contentDir, outW, outH));
+    // Drawing on the window, sound through SDL2_mixer (TK_MUTE=1 mutes it), videos through
+    // FFmpeg, the desktop's facts; all outlive the engine.
+    const engine::EngineConfig config = engineConfigFor(seeded, contentDir, outW, outH);
+    frontend::SdlBackend drawing(window->renderer(), frontend::contentFileResolver(contentDir));
+    engine::audio::SdlMixerBackend sound(contentDir);
+    engine::video::FfmpegVideoBackend video;
+    platform_desktop::DesktopDeviceFacts device = deviceFactsFor(config);
+    engine::Platform platform;
+    platform.drawing = &drawing;
+    platform.sound = &sound;
+    platform.video = &video;
+    platform.device = &device;
+    engine::Engine e(config, platform);
     NorrikPlugin::NorrikPluginConfig::load(e.persistentDataPath());
-    // Sound through SDL2_mixer (TK_MUTE=1 mutes it) and videos through FFmpeg.
-    engine::audio::BackendInstallation sound(
-        e, std::make_unique<engine::audio::SdlMixerBackend>(e, engine::audio::SdlAudioOptions{}));
-    engine::video::installFfmpegVideo();
     record.follow(e);
     if (!loadFirstScene(e, options, err)) return kExitBadContent;
 
-    frontend::SdlBackend backend(window->renderer(), frontend::contentFileResolver(e));
-    engine::SceneRenderer renderer(e, backend);
-    renderer.attach();
     frontend::PointerMapper pointers;
     pointers.setSizes(winW, winH, outW, outH);
 
@@ -192,7 +195,6 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
                 SDL_Delay(static_cast<Uint32>((kTargetFrame - spent) * 1000.0));
         }
     }
-    renderer.detach();
     if (!options.quiet) {
         out << "Tiddlekin Train: played " << e.time().time << " s, " << e.time().frameCount
             << " frames\n";

@@ -1,14 +1,12 @@
 #pragma once
-// What makes the sound for an engine. Game code only sees AudioSource; a source tells the
-// back-end of its engine to play, stop and change volume. Whether a source counts as playing is
+// What makes the sound for an engine (Platform::sound). Game code only sees AudioSource; a
+// source tells the back-end of its engine to play, stop and change volume. Whether a source counts as playing is
 // decided by game time alone (see AudioSource), so the game behaves the same with or without a
 // sound device; the back-end only makes it audible.
 #include <cstdint>
-#include <memory>
 
 namespace engine {
 
-class Engine;
 struct AudioClip;
 
 namespace audio {
@@ -56,28 +54,6 @@ class NullAudioBackend final : public AudioBackend {
 
   private:
     bool muted_ = false;
-};
-
-// The back-end of `engine`: the installed one, else a shared null back-end.
-AudioBackend& backendFor(const Engine& engine);
-
-// Keeps a back-end installed for one engine; uninstalls (and destroys it) when it goes.
-class BackendInstallation {
-  public:
-    BackendInstallation() = default;
-    BackendInstallation(const Engine& engine, std::unique_ptr<AudioBackend> backend);
-    ~BackendInstallation();
-    BackendInstallation(BackendInstallation&& other) noexcept;
-    BackendInstallation& operator=(BackendInstallation&& other) noexcept;
-    BackendInstallation(const BackendInstallation&) = delete;
-    BackendInstallation& operator=(const BackendInstallation&) = delete;
-
-    AudioBackend* backend() const { return backend_.get(); }
-
-  private:
-    void release();
-    const Engine* engine_ = nullptr;
-    std::unique_ptr<AudioBackend> backend_;
 };
 
 // True when TK_MUTE is set to anything but "" or "0".

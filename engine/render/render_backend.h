@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/math.h"
+#include "engine/time.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_alignment.h"
 
@@ -38,9 +39,18 @@ struct TextDraw {
     UiAlignment alignment = UiAlignment::MiddleCenter;
 };
 
+// The engine's drawing back-end (Platform::drawing): at step 8 of every frame the engine asks
+// wantsFrame() and, when it answers true, draws the scene through it (beginFrame ... endFrame).
 class RenderBackend {
   public:
     virtual ~RenderBackend() = default;
+
+    // Whether the engine draws the frame at `time` through this back-end: a window every frame,
+    // an offscreen camera only the frames it keeps, the null back-end none.
+    virtual bool wantsFrame(const Time& time) {
+        (void)time;
+        return true;
+    }
 
     // Size of the surface in pixels.
     virtual Vec2 outputSize() const = 0;

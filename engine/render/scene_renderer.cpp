@@ -50,20 +50,7 @@ struct SceneRenderer::Item {
 SceneRenderer::SceneRenderer(Engine& engine, RenderBackend& backend)
     : engine_(engine), backend_(backend) {}
 
-SceneRenderer::~SceneRenderer() {
-    detach();
-}
-
-void SceneRenderer::attach() {
-    engine_.renderHook() = [this] { render(); };
-    attached_ = true;
-}
-
-void SceneRenderer::detach() {
-    if (!attached_) return;
-    engine_.renderHook() = nullptr;
-    attached_ = false;
-}
+SceneRenderer::~SceneRenderer() = default;
 
 bool SceneRenderer::onScreen(const SpriteDraw& d) const {
     const float r = 0.5f * std::hypot(d.size.x, d.size.y);

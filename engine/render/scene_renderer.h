@@ -2,7 +2,8 @@
 // Draws an engine's frame through a back-end: the main camera's background, the active sprite
 // and line renderers in drawing order (sortingOrder, then farther z first, then creation order),
 // projected by the orthographic main camera, then the UI canvases over everything. A video
-// player's frame goes behind the world or over it, by its render mode.
+// player's frame goes behind the world or over it, by its render mode. Every engine has one on
+// its drawing back-end (Engine::sceneRenderer()); more can draw the same engine elsewhere.
 #include <vector>
 
 #include "engine/math.h"
@@ -31,10 +32,6 @@ class SceneRenderer {
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // Draws from the engine's render hook every frame until detached (or destroyed).
-    void attach();
-    void detach();
-
     // Draws the engine's current state once.
     void render();
 
@@ -50,7 +47,6 @@ class SceneRenderer {
 
     Engine& engine_;
     RenderBackend& backend_;
-    bool attached_ = false;
     Vec2 output_{0.f};
     Vec2 scale_{1.f};  // back-end pixels per engine screen pixel
     FrameStats stats_;

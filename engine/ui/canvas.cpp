@@ -4,7 +4,6 @@
 
 #include "engine/content/registry.h"
 #include "engine/engine.h"
-#include "engine/ui/ui_system.h"
 
 namespace engine {
 
@@ -13,10 +12,6 @@ void Canvas::reflect(content::Fields<Canvas>& f) {
     f.field("scaleWithScreenSize", &Canvas::scaleWithScreenSize);
     f.field("referenceResolution", &Canvas::referenceResolution);
     f.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
-}
-
-void Canvas::awake() {
-    installUiHitTester(engine());
 }
 
 float Canvas::scaleFactor() const {

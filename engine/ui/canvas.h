@@ -17,7 +17,6 @@ class Canvas : public Component {
 
     static void reflect(content::Fields<Canvas>& f);
 
-    void awake() override;
 
     // Screen pixels per canvas unit.
     float scaleFactor() const;

@@ -1,8 +1,6 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
-#include <map>
-#include <memory>
 
 #include "engine/engine.h"
 #include "engine/ui/button.h"
@@ -83,19 +81,6 @@ GameObject* uiHitTest(const Engine& engine, Vec2 screen) {
         return hit;
     }
     return nullptr;
-}
-
-void installUiHitTester(Engine& engine) {
-    // The token lives inside the tester, so it expires with the engine's input; a later engine at
-    // the same address then registers afresh.
-    static std::map<Engine*, std::weak_ptr<int>> installed;
-    std::erase_if(installed, [](const auto& entry) { return entry.second.expired(); });
-    std::weak_ptr<int>& slot = installed[&engine];
-    if (!slot.expired()) return;
-    auto token = std::make_shared<int>(0);
-    slot = token;
-    const Engine* e = &engine;
-    engine.input().addUiHitTester([e, token](Vec2 screen) { return uiHitTest(*e, screen); });
 }
 
 }  // namespace engine

@@ -19,9 +19,7 @@ void layoutUi(const Engine& engine);
 
 // The UI object under a screen point (pixels, origin lower-left), or nullptr: the topmost
 // visible graphic that takes hits, handed to the nearest enclosing button when there is one.
+// Every engine asks it first for each pointer press.
 GameObject* uiHitTest(const Engine& engine, Vec2 screen);
-
-// Registers uiHitTest with the engine's input once per engine, so UI is hit before colliders.
-void installUiHitTester(Engine& engine);
 
 }  // namespace engine

@@ -1,8 +1,7 @@
 #pragma once
-// Decodes a video file frame by frame. The engine itself holds no decoder: a front-end installs
-// a factory (the FFmpeg one in tk_video_ffmpeg); without one every video ends at once.
+// Decodes a video file frame by frame. Decoders come from the engine's video back-end
+// (engine/platform/video_backend.h).
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,13 +23,5 @@ class VideoDecoder {
     // Seconds one frame stays on screen.
     virtual double frameDuration() const = 0;
 };
-
-using VideoDecoderFactory = std::function<std::unique_ptr<VideoDecoder>()>;
-
-// Process-wide: one decoder kind serves every engine. An empty factory uninstalls.
-void setVideoDecoderFactory(VideoDecoderFactory factory);
-bool hasVideoDecoder();
-// Null when no factory is installed.
-std::unique_ptr<VideoDecoder> makeVideoDecoder();
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/content/registry.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/platform/video_backend.h"
 #include "engine/video/video_decoder.h"
 
 namespace engine {
@@ -57,7 +58,7 @@ void VideoPlayer::fail(const std::string& why) {
 }
 
 bool VideoPlayer::open() {
-    decoder_ = makeVideoDecoder();
+    decoder_ = engine().platform().video->makeDecoder();
     if (!decoder_) {
         fail(url + " (no video decoder in this build)");
         return false;

@@ -11,18 +11,6 @@
 namespace NorrikPlugin::Analytics {
 namespace {
 
-std::filesystem::path eventLogFile() {
-    engine::Engine* e = engine::Engine::current();
-    return e != nullptr ? e->persistentDataPath() / "analytics-events.jsonl"
-                        : std::filesystem::path();
-}
-
-AnalyticsClient::Clock gameClock() {
-    engine::Engine* e = engine::Engine::current();
-    if (e == nullptr) return {};
-    return [e] { return e->time().time; };
-}
-
 std::string appKey() {
 #ifdef __ANDROID__
     return NorrikPluginConfig::ANALYTICS_ANDROID();
@@ -31,23 +19,19 @@ std::string appKey() {
 #endif
 }
 
-bool developmentBuild() {
-    engine::Engine* e = engine::Engine::current();
-    return e != nullptr && e->isDevelopmentBuild();
-}
-
 }  // namespace
 
-AnalyticsManager::AnalyticsManager() : analyticsClient(eventLogFile(), gameClock()) {
+AnalyticsManager::AnalyticsManager(PluginManager& owner)
+    : owner_(owner),
+      analyticsClient(owner.engine().persistentDataPath() / "analytics-events.jsonl",
+                      [e = &owner.engine()] { return e->time().time; }) {
     analyticsClient.initialise(appKey());
 }
 
 template <class Closure>
 void AnalyticsManager::report(Closure closure) {
-    if (developmentBuild()) return;
-    if (PluginManager* manager = PluginManager::Instance()) {
-        manager->RunAsSequence(std::function<void()>(std::move(closure)));
-    }
+    if (owner_.engine().isDevelopmentBuild()) return;
+    owner_.RunAsSequence(std::function<void()>(std::move(closure)));
 }
 
 void AnalyticsManager::LogEvent(const std::string& eventName) {

@@ -1,19 +1,24 @@
 #pragma once
 // The framework's single door to the analytics service: reached as
-// PluginManager::Instance()->analytics(). Reports are dropped in development builds and otherwise
-// run inside a timed sequence hosted by the PluginManager.
+// PluginManager::Instance(engine)->analytics(). Reports are dropped in development builds and
+// otherwise run inside a timed sequence hosted by the PluginManager that owns it.
 #include <concepts>
 #include <string>
 #include <vector>
 
 #include "framework/analytics/analytics_client.h"
 
+namespace NorrikPlugin {
+class PluginManager;
+}
+
 namespace NorrikPlugin::Analytics {
 
 class AnalyticsManager {
   public:
-    // Creates and starts the client with the configured app key.
-    AnalyticsManager();
+    // Creates and starts the client with the configured app key; events go to the persistent
+    // data folder of `owner`'s engine, stamped with its game time. `owner` outlives this.
+    explicit AnalyticsManager(PluginManager& owner);
 
     void LogEvent(const std::string& eventName);
     // `parameters`: key, value, key, value... An odd last key is ignored; a repeated key drops
@@ -31,6 +36,7 @@ class AnalyticsManager {
     template <class Closure>
     void report(Closure closure);
 
+    PluginManager& owner_;
     AnalyticsClient analyticsClient;
 };
 

@@ -11,7 +11,7 @@
 
 #include "engine/assets.h"
 #include "engine/audio/audio_backend.h"
-#include "engine/audio/sdl/sdl_mixer_backend.h"
+#include "platform/sdl/sdl_mixer_backend.h"
 #include "engine/audio_source.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -21,7 +21,6 @@ using engine::AudioClip;
 using engine::Engine;
 using engine::LogCapture;
 using engine::audio::AudioBackend;
-using engine::audio::BackendInstallation;
 using engine::audio::NullAudioBackend;
 using engine::audio::SdlAudioOptions;
 using engine::audio::SdlMixerBackend;
@@ -86,13 +85,12 @@ class SdlAudioTest : public ::testing::Test {
     // The sound device of the tests: SDL's silent "dummy" driver.
     ScopedEnv driver_{"SDL_AUDIODRIVER", "dummy"};
     fs::path dir_;
-    Engine engine_;
     AudioClip beep_;
     AudioClip missing_;
 };
 
 TEST_F(SdlAudioTest, PlaysStopsAndIgnoresStaleVoices) {
-    SdlMixerBackend backend(engine_, {});
+    SdlMixerBackend backend(dir_, {});
     ASSERT_TRUE(backend.deviceOpen());
     const Voice a = backend.play(beep_, true, 1.f);
     ASSERT_TRUE(a.valid());
@@ -113,14 +111,14 @@ TEST_F(SdlAudioTest, PlaysStopsAndIgnoresStaleVoices) {
 }
 
 TEST_F(SdlAudioTest, RunsOutOfChannelsOnlyPastTheLimit) {
-    SdlMixerBackend backend(engine_, SdlAudioOptions{.channels = 2});
+    SdlMixerBackend backend(dir_, SdlAudioOptions{.channels = 2});
     for (int i = 0; i < 8; ++i) {
         EXPECT_TRUE(backend.play(beep_, true, 1.f).valid()) << i;
     }
 }
 
 TEST_F(SdlAudioTest, AnUnreadableClipIsSilentWithOneLogLine) {
-    SdlMixerBackend backend(engine_, {});
+    SdlMixerBackend backend(dir_, {});
     LogCapture log;
     EXPECT_FALSE(backend.play(missing_, false, 1.f).valid());
     EXPECT_FALSE(backend.play(missing_, false, 1.f).valid());
@@ -131,7 +129,7 @@ TEST_F(SdlAudioTest, AnUnreadableClipIsSilentWithOneLogLine) {
 }
 
 TEST_F(SdlAudioTest, MusicPlaysUntilReplacedOrStopped) {
-    SdlMixerBackend backend(engine_, {});
+    SdlMixerBackend backend(dir_, {});
     writeWav(dir_ / "tune.wav", 0.5);
     const AudioClip tune{"tune", (dir_ / "tune.wav").string(), 0.5f};
     backend.playMusic(beep_, true, 1.f);
@@ -156,7 +154,7 @@ TEST_F(SdlAudioTest, MuteComesFromOptionsOrTheEnvironment) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.env) + (c.option ? " option" : ""));
         ScopedEnv mute("TK_MUTE", c.env);
-        SdlMixerBackend backend(engine_, SdlAudioOptions{.muted = c.option});
+        SdlMixerBackend backend(dir_, SdlAudioOptions{.muted = c.option});
         EXPECT_EQ(backend.muted(), c.muted);
         // Muted sounds still run, so the game behaves the same.
         const Voice v = backend.play(beep_, true, 1.f);
@@ -169,27 +167,12 @@ TEST_F(SdlAudioTest, MuteComesFromOptionsOrTheEnvironment) {
 TEST_F(SdlAudioTest, WithoutADeviceTheGameIsSilentWithOneLogLine) {
     ScopedEnv none("SDL_AUDIODRIVER", "no-such-driver");
     LogCapture log;
-    SdlMixerBackend backend(engine_, {});
+    SdlMixerBackend backend(dir_, {});
     EXPECT_FALSE(backend.deviceOpen());
     EXPECT_FALSE(backend.play(beep_, false, 1.f).valid());
     backend.playMusic(beep_, true, 1.f);
     EXPECT_EQ(log.count("Sound is off"), 1);
     EXPECT_EQ(log.lines().size(), 1u);
-}
-
-TEST(AudioBackendInstallation, AnEngineUsesItsInstalledBackendUntilTheInstallationGoes) {
-    Engine a;
-    Engine b;
-    AudioBackend& none = engine::audio::backendFor(a);
-    EXPECT_NE(dynamic_cast<NullAudioBackend*>(&none), nullptr);
-    {
-        BackendInstallation install(a, std::make_unique<NullAudioBackend>());
-        EXPECT_EQ(&engine::audio::backendFor(a), install.backend());
-        EXPECT_EQ(&engine::audio::backendFor(b), &none) << "other engines keep theirs";
-        BackendInstallation moved = std::move(install);
-        EXPECT_EQ(&engine::audio::backendFor(a), moved.backend());
-    }
-    EXPECT_EQ(&engine::audio::backendFor(a), &none);
 }
 
 // Records what sources ask of the back-end.
@@ -235,11 +218,6 @@ class RecordingBackend : public AudioBackend {
 
 class AudioSourceTest : public ::testing::Test {
   protected:
-    AudioSourceTest() {
-        auto backend = std::make_unique<RecordingBackend>();
-        backend_ = backend.get();
-        install_ = BackendInstallation(engine_, std::move(backend));
-    }
 
     engine::AudioSource& source(const std::string& name, const std::string& tag = "Untagged") {
         auto& o = engine_.createObject(name);
@@ -249,9 +227,9 @@ class AudioSourceTest : public ::testing::Test {
         return s;
     }
 
-    Engine engine_;
-    RecordingBackend* backend_ = nullptr;
-    BackendInstallation install_;
+    RecordingBackend recording_;
+    RecordingBackend* backend_ = &recording_;
+    Engine engine_{{}, engine::Platform{.sound = &recording_}};
     AudioClip toot_{"toot", "audio/toot.wav", 1.25f};
     AudioClip pop_{"pop", "audio/pop.wav", 0.2f};
 };

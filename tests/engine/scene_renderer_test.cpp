@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "engine/line_renderer.h"
 #include "engine/physics/collider2d.h"
+#include "engine/platform/video_backend.h"
 #include "engine/render/render_backend.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/sprite_renderer.h"
@@ -34,7 +35,13 @@ struct RecordingBackend : engine::RenderBackend {
     std::vector<std::vector<Vec2>> lines;
     std::vector<engine::UiRect> uiRects;
     Color clear;
+    bool wants = true;               // answer to wantsFrame
+    std::vector<double> askedAt;     // game times wantsFrame was asked at
 
+    bool wantsFrame(const engine::Time& time) override {
+        askedAt.push_back(time.time);
+        return wants;
+    }
     Vec2 outputSize() const override { return {1000.f, 500.f}; }
     void beginFrame(Color c) override {
         clear = c;
@@ -74,7 +81,7 @@ class SceneRendererTest : public ::testing::Test {
         c.screenHeight = 500;
         c.dataDir = dir.path();
         e.reset();  // one engine at a time
-        e = std::make_unique<engine::Engine>(c);
+        e = std::make_unique<engine::Engine>(c, platform);
         GameObject& cam = e->createObject("Main Camera");
         cam.setTag("MainCamera");
         cam.transform().setPosition({0.f, 0.f, -10.f});
@@ -93,6 +100,7 @@ class SceneRendererTest : public ::testing::Test {
     }
 
     tk_test::TempDir dir{"scene_renderer"};
+    engine::Platform platform;  // headless unless a test hands in back-ends and calls SetUp()
     std::unique_ptr<engine::Engine> e;
     engine::Camera* camera = nullptr;
     engine::Sprite picture{"box", "art/box.svg", {100.f, 50.f}, 100.f};  // 1 x 0.5 units
@@ -209,6 +217,8 @@ TEST_F(SceneRendererTest, SkipsWhatIsOffScreenHiddenOrDisabled) {
 }
 
 TEST_F(SceneRendererTest, LinesAndThenTheUiOverTheWorld) {
+    platform.drawing = &backend;
+    SetUp();
     GameObject& rope = e->createObject("rope");
     rope.transform().setPosition({1.f, 0.f, 0.f});
     auto& line = rope.addComponent<engine::LineRenderer>();
@@ -226,17 +236,17 @@ TEST_F(SceneRendererTest, LinesAndThenTheUiOverTheWorld) {
     panel.addComponent<engine::Image>();
     sprite("in the world", {0.f, 0.f, 0.f}, 100);
 
-    engine::SceneRenderer renderer(*e, backend);
-    renderer.attach();
-    e->step();  // drawn from the render hook
-    renderer.detach();
+    e->step();  // drawn at the engine's drawing step, through its drawing back-end
     EXPECT_EQ(backend.calls, (std::vector<std::string>{"begin", "line", "sprite", "ui", "end"}));
     ASSERT_EQ(backend.lines.size(), 1u);
     EXPECT_EQ(backend.lines[0], (std::vector<Vec2>{{550.f, 250.f}, {550.f, 150.f}}));
     ASSERT_EQ(backend.uiRects.size(), 1u);
     EXPECT_EQ(backend.uiRects[0], (engine::UiRect{{0.f, 0.f}, {1000.f, 50.f}}));
+    EXPECT_EQ(e->sceneRenderer().lastFrame().uiElements, 1);
+    backend.wants = false;
     e->step();
-    EXPECT_EQ(backend.calls.size(), 5u);  // detached: nothing more
+    EXPECT_EQ(backend.calls.size(), 5u) << "a frame the back-end does not want is not drawn";
+    EXPECT_EQ(backend.askedAt.size(), 2u) << "asked once per frame";
 }
 
 // Hands out a few 4 x 2 frames, a tenth of a second each.
@@ -255,8 +265,15 @@ struct StillDecoder : engine::VideoDecoder {
     double frameDuration() const override { return 0.1; }
 };
 
+struct StillVideo : engine::VideoBackend {
+    std::unique_ptr<engine::VideoDecoder> makeDecoder() override {
+        return std::make_unique<StillDecoder>();
+    }
+};
+
 TEST_F(SceneRendererTest, VideoFramesGoBehindOrOverTheWorldByRenderMode) {
-    engine::setVideoDecoderFactory([] { return std::make_unique<StillDecoder>(); });
+    StillVideo video;
+    platform.video = &video;
     struct Case {
         engine::VideoRenderMode mode;
         std::vector<std::string> calls;
@@ -284,7 +301,7 @@ TEST_F(SceneRendererTest, VideoFramesGoBehindOrOverTheWorldByRenderMode) {
             EXPECT_EQ(backend.uiRects[0], (engine::UiRect{{0.f, 0.f}, {1000.f, 500.f}}));
         }
     }
-    engine::setVideoDecoderFactory(nullptr);
+    e.reset();  // before `video` goes
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "engine/asset_files.h"
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "engine/video/ffmpeg/ffmpeg_video.h"
+#include "platform/ffmpeg/ffmpeg_video.h"
 #include "engine/video/video_decoder.h"
 #include "tools/video_writer/video_writer.h"
 
@@ -40,7 +40,6 @@ class VideoTest : public ::testing::Test {
         char pattern[] = "/tmp/tk-video-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir_ = pattern;
-        engine::video::installFfmpegVideo();
         object_ = &engine_.createObject("Main Camera");
         player_ = &object_->addComponent<VideoPlayer>();
         player_->playOnAwake = false;
@@ -51,10 +50,7 @@ class VideoTest : public ::testing::Test {
         player_->onFrame = [this](const VideoFrame& f) { frames_.push_back(f); };
         engine_.step();
     }
-    void TearDown() override {
-        engine::setVideoDecoderFactory(nullptr);
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { fs::remove_all(dir_); }
 
     fs::path writeVideo(const std::string& name) {
         const fs::path file = dir_ / name;
@@ -87,7 +83,8 @@ class VideoTest : public ::testing::Test {
     }
 
     fs::path dir_;
-    Engine engine_;
+    engine::video::FfmpegVideoBackend ffmpeg_;
+    Engine engine_{{}, engine::Platform{.video = &ffmpeg_}};
     engine::GameObject* object_ = nullptr;
     VideoPlayer* player_ = nullptr;
     int finished_ = 0;
@@ -126,13 +123,17 @@ TEST_F(VideoTest, UnplayableSourcesFinishAtOnceWithOneLogLine) {
 }
 
 TEST_F(VideoTest, WithoutADecoderEveryVideoEndsAtOnce) {
-    engine::setVideoDecoderFactory(nullptr);
     const fs::path file = writeVideo("clip.mp4");
+    Engine headless;  // the null video back-end
+    auto& player = headless.createObject("screen").addComponent<VideoPlayer>();
+    player.playOnAwake = false;
+    int finished = 0;
+    player.onFinished = [&](VideoPlayer&) { ++finished; };
     LogCapture log;
-    player_->url = file.string();
-    player_->play();
-    EXPECT_EQ(finished_, 1);
-    EXPECT_FALSE(player_->isPlaying());
+    player.url = file.string();
+    player.play();
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(player.isPlaying());
     EXPECT_TRUE(log.contains("no video decoder"));
 }
 
@@ -213,7 +214,8 @@ TEST_F(VideoTest, RelativeSourcesResolveInTheGeneratedContentFolder) {
     player_->url = "StreamingAssets/intro.mp4";
     player_->play();
     EXPECT_TRUE(player_->isPlaying());
-    EXPECT_EQ(engine::streamingAssetsPath(engine_), dir_ / "StreamingAssets");
+    EXPECT_EQ(engine::streamingAssetsFolder(engine_.config().contentDir),
+              dir_ / "StreamingAssets");
     ::unsetenv("TK_GENERATED_CONTENT_DIR");
     run(1.0);
     EXPECT_EQ(finished_, 1);

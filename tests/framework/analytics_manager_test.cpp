@@ -21,7 +21,7 @@ namespace {
 class AnalyticsManagerTest : public tk_test::EngineTest {
   protected:
     AnalyticsManager& analytics() {
-        PluginManager* manager = PluginManager::Instance();
+        PluginManager* manager = PluginManager::Instance(engine());
         EXPECT_NE(manager, nullptr);
         EXPECT_NE(manager->analytics(), nullptr);
         return *manager->analytics();
@@ -81,7 +81,7 @@ TEST_F(AnalyticsManagerTest, PlainAndTimedEventsPassThrough) {
 }
 
 TEST_F(AnalyticsManagerTest, ReportsRunInsideASequenceOnTheManager) {
-    PluginManager* manager = PluginManager::Instance();
+    PluginManager* manager = PluginManager::Instance(engine());
     const std::size_t before = engine().sequences().running();
     analytics().LogEvent("x");
     EXPECT_EQ(readEventLog(eventLog()).size(), 1u) << "reported before LogEvent returns";
@@ -89,7 +89,7 @@ TEST_F(AnalyticsManagerTest, ReportsRunInsideASequenceOnTheManager) {
     engine().step();
     engine().step();
     EXPECT_EQ(engine().sequences().running(), before);
-    EXPECT_EQ(PluginManager::Instance(), manager);
+    EXPECT_EQ(PluginManager::Instance(engine()), manager);
 }
 
 TEST_F(AnalyticsManagerTest, DevelopmentBuildReportsNothing) {

@@ -60,7 +60,7 @@ class PluginManagerContentTest : public tk_test::EngineTest {
 TEST_F(PluginManagerContentTest, PackagedTemplateIsPlacedUnderTheManager) {
     makeEngine(false, writeContent());
     loadNow("First");
-    PluginManager* m = PluginManager::Instance();
+    PluginManager* m = PluginManager::Instance(engine());
     ASSERT_NE(m, nullptr);
     PluginResources* resources = m->Resources();
     ASSERT_NE(resources, nullptr);
@@ -71,7 +71,7 @@ TEST_F(PluginManagerContentTest, PackagedTemplateIsPlacedUnderTheManager) {
 
 TEST_F(PluginManagerContentTest, TemplateWithoutTheComponentLeavesResourcesEmpty) {
     makeEngine(false, writeContent(/*resourcesComponent=*/false));
-    PluginManager* m = PluginManager::Instance();
+    PluginManager* m = PluginManager::Instance(engine());
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->Resources(), nullptr);
     EXPECT_NE(m->analytics(), nullptr) << "the services do not depend on it";
@@ -80,7 +80,7 @@ TEST_F(PluginManagerContentTest, TemplateWithoutTheComponentLeavesResourcesEmpty
 TEST_F(PluginManagerContentTest, SceneLoadKeepsManagerResourcesAndSequences) {
     makeEngine(false, writeContent());
     loadNow("First");
-    PluginManager* m = PluginManager::Instance();
+    PluginManager* m = PluginManager::Instance(engine());
     ASSERT_NE(m, nullptr);
     engine::GameObject* resources = &m->Resources()->gameObject();
     int frames = 0;
@@ -94,7 +94,7 @@ TEST_F(PluginManagerContentTest, SceneLoadKeepsManagerResourcesAndSequences) {
     EXPECT_EQ(engine().find("Ground"), nullptr);
     EXPECT_NE(engine().find("Other"), nullptr);
 
-    EXPECT_EQ(PluginManager::Instance(), m);
+    EXPECT_EQ(PluginManager::Instance(engine()), m);
     EXPECT_EQ(objectsNamed("NorrikPlugin"), 1);
     EXPECT_EQ(m->Resources(), resources->getComponent<PluginResources>());
     EXPECT_EQ(resources->parent(), &m->gameObject());
@@ -106,13 +106,13 @@ TEST_F(PluginManagerContentTest, SceneLoadKeepsManagerResourcesAndSequences) {
 TEST_F(PluginManagerContentTest, SceneCarryingASecondManagerLosesIt) {
     makeEngine(false, writeContent());
     loadNow("First");
-    PluginManager* first = PluginManager::Instance();
+    PluginManager* first = PluginManager::Instance(engine());
     ASSERT_NE(first, nullptr);
     PluginResources* firstResources = first->Resources();
     loadNow("Framed");
     engine().step();
     EXPECT_EQ(engine().find("Carrier"), nullptr);
-    EXPECT_EQ(PluginManager::Instance(), first);
+    EXPECT_EQ(PluginManager::Instance(engine()), first);
     EXPECT_EQ(first->Resources(), firstResources);
     // The scene's own resource object is an ordinary scene object then.
     engine::GameObject* local = engine().find("PluginResources");
@@ -123,7 +123,7 @@ TEST_F(PluginManagerContentTest, SceneCarryingASecondManagerLosesIt) {
 TEST_F(PluginManagerContentTest, SceneCarryingTheFirstManagerReusesItsResourceObject) {
     makeEngine(false, writeContent());
     loadNow("Framed");
-    PluginManager* m = PluginManager::Instance();
+    PluginManager* m = PluginManager::Instance(engine());
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->gameObject().name(), "Carrier");
     EXPECT_EQ(objectsNamed("NorrikPlugin"), 0);
@@ -136,7 +136,7 @@ TEST_F(PluginManagerContentTest, SceneCarryingTheFirstManagerReusesItsResourceOb
 
     ASSERT_TRUE(engine().scenes().loadScene("Second"));
     engine().step();
-    EXPECT_EQ(PluginManager::Instance(), m);
+    EXPECT_EQ(PluginManager::Instance(engine()), m);
     EXPECT_NE(m->Resources()->GetChildObject("Local"), nullptr);
 }
 

@@ -20,16 +20,16 @@ namespace {
 class PluginManagerTest : public tk_test::EngineTest {
   protected:
     PluginManager& manager() {
-        PluginManager* m = PluginManager::Instance();
+        PluginManager* m = PluginManager::Instance(engine());
         EXPECT_NE(m, nullptr);
         return *m;
     }
 };
 
 TEST_F(PluginManagerTest, InstanceIsCreatedOnceOnAPersistentObject) {
-    PluginManager* first = PluginManager::Instance();
+    PluginManager* first = PluginManager::Instance(engine());
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(PluginManager::Instance(), first);
+    EXPECT_EQ(PluginManager::Instance(engine()), first);
     EXPECT_EQ(objectsNamed("NorrikPlugin"), 1);
     EXPECT_EQ(first->gameObject().name(), "NorrikPlugin");
     EXPECT_TRUE(first->gameObject().persistent());
@@ -45,21 +45,51 @@ TEST_F(PluginManagerTest, InstanceIsCreatedOnceOnAPersistentObject) {
     EXPECT_EQ(first->Resources(), nullptr);
 
     engine().step();
-    EXPECT_EQ(PluginManager::Instance(), first);
+    EXPECT_EQ(PluginManager::Instance(engine()), first);
     EXPECT_EQ(objectsNamed("NorrikPlugin"), 1);
     EXPECT_EQ(PluginManager::version, 1.1f);
 }
 
-TEST_F(PluginManagerTest, EachEngineGetsItsOwnManager) {
-    PluginManager* first = PluginManager::Instance();
+TEST_F(PluginManagerTest, EachEngineAliveAtOnceHasItsOwnManager) {
+    PluginManager* first = PluginManager::Instance(engine());
     ASSERT_NE(first, nullptr);
-    makeEngine();
-    PluginManager* second = PluginManager::Instance();
+    tk_test::TempDir otherDir;
+    engine::EngineConfig config;
+    config.dataDir = otherDir.path();
+    auto other = std::make_unique<engine::Engine>(config);
+    PluginManager* second = PluginManager::Instance(*other);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(&second->engine(), &engine());
+    EXPECT_NE(second, first);
+    EXPECT_EQ(&second->engine(), other.get());
+    EXPECT_EQ(PluginManager::Instance(engine()), first);
     EXPECT_EQ(objectsNamed("NorrikPlugin"), 1);
+
+    // The newer engine goes first; the older one's manager keeps working.
+    other.reset();
+    EXPECT_EQ(PluginManager::Instance(engine()), first);
+    first->analytics()->LogEvent("still here");
+    engine().step();
+    const std::string log = tk_test::readFile(eventLog());
+    EXPECT_NE(log.find("still here"), std::string::npos) << log;
+    EXPECT_FALSE(std::filesystem::exists(otherDir.path() / "analytics-events.jsonl"));
+}
+
+TEST_F(PluginManagerTest, EnginesMadeOneAfterAnotherEachGetAWorkingManager) {
+    for (int round = 0; round < 3; ++round) {
+        makeEngine();
+        PluginManager* m = PluginManager::Instance(engine());
+        ASSERT_NE(m, nullptr) << "round " << round;
+        EXPECT_EQ(&m->engine(), &engine());
+        ASSERT_NE(m->analytics(), nullptr);
+        m->analytics()->LogEvent("round " + std::to_string(round));
+        engine().step();
+        EXPECT_EQ(objectsNamed("NorrikPlugin"), 1);
+    }
     engine_.reset();
-    EXPECT_EQ(PluginManager::Instance(), nullptr) << "no engine, no manager";
+    const std::string log = tk_test::readFile(eventLog());
+    for (const char* name : {"round 0", "round 1", "round 2"}) {
+        EXPECT_NE(log.find(name), std::string::npos) << name;
+    }
 }
 
 TEST_F(PluginManagerTest, ExistingPluginResourcesObjectIsReusedAndReparented) {
@@ -102,19 +132,19 @@ TEST_F(PluginManagerTest, SecondManagerRemovesItsOwnObject) {
     const engine::ObjectRef carrierRef = carrier.ref();
     auto& second = carrier.addComponent<PluginManager>();
     EXPECT_EQ(second.analytics(), nullptr) << "the newcomer creates no services";
-    EXPECT_EQ(PluginManager::Instance(), &first);
+    EXPECT_EQ(PluginManager::Instance(engine()), &first);
     engine().step();
     EXPECT_EQ(carrierRef.get(), nullptr);
-    EXPECT_EQ(PluginManager::Instance(), &first);
+    EXPECT_EQ(PluginManager::Instance(engine()), &first);
     EXPECT_EQ(objectsNamed("NorrikPlugin"), 1);
     engine().step();
-    EXPECT_EQ(PluginManager::Instance(), &first);
+    EXPECT_EQ(PluginManager::Instance(engine()), &first);
 }
 
 TEST_F(PluginManagerTest, ManagerCarriedByASceneBecomesTheInstance) {
     engine::GameObject& carrier = engine().createObject("Framework");
     auto& m = carrier.addComponent<PluginManager>();
-    EXPECT_EQ(PluginManager::Instance(), &m);
+    EXPECT_EQ(PluginManager::Instance(engine()), &m);
     EXPECT_EQ(objectsNamed("NorrikPlugin"), 0);
     EXPECT_TRUE(carrier.persistent());
     EXPECT_NE(m.analytics(), nullptr);

@@ -54,12 +54,16 @@ class GeneratorTest : public ::testing::Test {
         engine_ = std::make_unique<engine::Engine>(config);
         return *engine_;
     }
+    // A generator on an object of the current engine (not started: nothing is built yet).
+    GM_Elements_Generator& generator() {
+        return engine_->createObject("GameController").addComponent<GM_Elements_Generator>();
+    }
     std::unique_ptr<engine::Engine> engine_;
 };
 
 TEST_F(GeneratorTest, AllOrdinaryCatalogueGivesAPlainPermutation) {
     engineWithSeed(3);
-    GM_Elements_Generator g;
+    GM_Elements_Generator& g = generator();
     g.limit = 6;
     for (int n : {1, 2, 3, 5, 6}) {
         for (int round = 0; round < 20; ++round) {
@@ -81,7 +85,7 @@ TEST_F(GeneratorTest, SpecialEntriesAreFollowedByADifferentOrdinaryOne) {
     };
     for (const Case c : {Case{8, 6}, Case{9, 6}, Case{4, 2}, Case{3, 2}, Case{12, 3}}) {
         SCOPED_TRACE(std::to_string(c.catalogue) + " entries, limit " + std::to_string(c.limit));
-        GM_Elements_Generator g;
+        GM_Elements_Generator& g = generator();
         g.limit = c.limit;
         // First sequences from the catalogue positions, then sequences built from the previous
         // one, as the generator does when the cursor wraps.
@@ -101,7 +105,7 @@ TEST_F(GeneratorTest, SpecialEntriesAreFollowedByADifferentOrdinaryOne) {
 TEST_F(GeneratorTest, SequencesAreReproducibleForASeed) {
     auto run = [&](std::uint64_t seed) {
         engineWithSeed(seed);
-        GM_Elements_Generator g;
+        GM_Elements_Generator& g = generator();
         std::vector<std::int32_t> all;
         auto s = positions(9);
         for (int k = 0; k < 10; ++k) {
@@ -119,7 +123,7 @@ TEST_F(GeneratorTest, ShuffleListEmptiesItsArgumentAndKeepsEveryEntry) {
     engineWithSeed(4);
     std::vector<std::string> input = {"moon", "earth", "mars", "venus", "saturn"};
     const auto original = input;
-    const auto out = GM_Elements_Generator::ShuffleList(input);
+    const auto out = GM_Elements_Generator::ShuffleList(engine_->random(), input);
     EXPECT_TRUE(input.empty());
     EXPECT_TRUE(std::is_permutation(out.begin(), out.end(), original.begin(), original.end()));
 }
@@ -127,7 +131,7 @@ TEST_F(GeneratorTest, ShuffleListEmptiesItsArgumentAndKeepsEveryEntry) {
 TEST_F(GeneratorTest, DebugLineShowsTheSequenceAndItsLength) {
     engineWithSeed(4);
     engine::LogCapture log;
-    GM_Elements_Generator g;
+    GM_Elements_Generator& g = generator();
     std::vector<std::int32_t> input = {0};
     g.getIndexList(input);
     EXPECT_TRUE(log.contains("str :: 0,FI len=1"));

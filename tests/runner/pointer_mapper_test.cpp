@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/pointer_mapper.h"
+#include "platform/sdl/pointer_mapper.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "frontend/texture_cache.h"
+#include "platform/sdl/texture_cache.h"
 
 #include <SDL_image.h>
 

@@ -1,4 +1,4 @@
-#include "engine/audio/sdl/sdl_mixer_backend.h"
+#include "platform/sdl/sdl_mixer_backend.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "engine/asset_files.h"
 #include "engine/assets.h"
@@ -27,8 +28,8 @@ std::string loadError(const AudioClip& clip, const std::string& file) {
 
 }  // namespace
 
-SdlMixerBackend::SdlMixerBackend(const Engine& engine, SdlAudioOptions options)
-    : engine_(engine), muted_(options.muted || muteRequestedByEnvironment()) {
+SdlMixerBackend::SdlMixerBackend(std::filesystem::path contentDir, SdlAudioOptions options)
+    : contentDir_(std::move(contentDir)), muted_(options.muted || muteRequestedByEnvironment()) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::warning(std::string("Sound is off: no audio device (") + SDL_GetError() + ")");
         return;
@@ -57,7 +58,7 @@ SdlMixerBackend::~SdlMixerBackend() {
 }
 
 std::string SdlMixerBackend::fileOf(const AudioClip& clip) const {
-    return resolveContentFile(engine_, clip.file).string();
+    return resolveContentFile(contentDir_, clip.file).string();
 }
 
 Mix_Chunk* SdlMixerBackend::chunkFor(const AudioClip& clip) {
@@ -161,10 +162,6 @@ void SdlMixerBackend::setMuted(bool muted) {
         Mix_Volume(static_cast<int>(c), mixerVolume(volumes_[c]));
     }
     Mix_VolumeMusic(mixerVolume(musicVolume_));
-}
-
-BackendInstallation installSdlAudio(const Engine& engine, SdlAudioOptions options) {
-    return BackendInstallation(engine, std::make_unique<SdlMixerBackend>(engine, options));
 }
 
 }  // namespace engine::audio

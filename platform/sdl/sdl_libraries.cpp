@@ -1,4 +1,4 @@
-#include "frontend/sdl_libraries.h"
+#include "platform/sdl/sdl_libraries.h"
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>

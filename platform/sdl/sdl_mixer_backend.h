@@ -1,7 +1,8 @@
 #pragma once
 // Sound through SDL2_mixer: one mixer channel per playing sound, the music stream for the music
-// object, clip files loaded once and kept. Lives in tk_audio_sdl; tk_engine never sees SDL.
+// object, clip files loaded once and kept. Lives in tk_platform_sdl; tk_engine never sees SDL.
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,8 +23,9 @@ struct SdlAudioOptions {
 
 class SdlMixerBackend final : public AudioBackend {
   public:
-    // Opens the sound device; without one it logs one line and stays silent.
-    SdlMixerBackend(const Engine& engine, SdlAudioOptions options);
+    // Opens the sound device; without one it logs one line and stays silent. Clip files are
+    // looked up like the engine's other content files, under `contentDir` first.
+    SdlMixerBackend(std::filesystem::path contentDir, SdlAudioOptions options = {});
     ~SdlMixerBackend() override;
     SdlMixerBackend(const SdlMixerBackend&) = delete;
     SdlMixerBackend& operator=(const SdlMixerBackend&) = delete;
@@ -51,7 +53,7 @@ class SdlMixerBackend final : public AudioBackend {
     int mixerVolume(float volume) const;
     bool owns(Voice voice) const;
 
-    const Engine& engine_;
+    std::filesystem::path contentDir_;
     bool open_ = false;
     bool muted_ = false;
     std::map<std::string, Mix_Chunk*> chunks_;  // by resolved file; null: could not be read
@@ -61,10 +63,5 @@ class SdlMixerBackend final : public AudioBackend {
     std::uint32_t nextSerial_ = 1;
     float musicVolume_ = 1.f;
 };
-
-// Installs SDL2_mixer sound for `engine` until the returned installation is destroyed (keep it
-// alive as long as the engine). Mutes when `options.muted` or TK_MUTE is set.
-[[nodiscard]] BackendInstallation installSdlAudio(const Engine& engine,
-                                                  SdlAudioOptions options = {});
 
 }  // namespace engine::audio

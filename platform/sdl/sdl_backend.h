@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/render/render_backend.h"
-#include "frontend/text_renderer.h"
-#include "frontend/texture_cache.h"
+#include "platform/sdl/text_renderer.h"
+#include "platform/sdl/texture_cache.h"
 
 namespace frontend {
 

@@ -1,4 +1,4 @@
-#include "engine/video/ffmpeg/ffmpeg_video.h"
+#include "platform/ffmpeg/ffmpeg_video.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -160,10 +160,13 @@ std::unique_ptr<VideoDecoder> makeFfmpegDecoder() {
     return std::make_unique<FfmpegDecoder>();
 }
 
-void installFfmpegVideo() {
+FfmpegVideoBackend::FfmpegVideoBackend() {
     // The engine log reports what matters; FFmpeg's own chatter would only repeat it.
     av_log_set_level(AV_LOG_FATAL);
-    setVideoDecoderFactory([] { return makeFfmpegDecoder(); });
+}
+
+std::unique_ptr<VideoDecoder> FfmpegVideoBackend::makeDecoder() {
+    return makeFfmpegDecoder();
 }
 
 }  // namespace engine::video

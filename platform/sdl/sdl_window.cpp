@@ -1,4 +1,4 @@
-#include "frontend/sdl_window.h"
+#include "platform/sdl/sdl_window.h"
 
 #include <cstdlib>
 #include <string_view>

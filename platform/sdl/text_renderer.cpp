@@ -1,4 +1,4 @@
-#include "frontend/text_renderer.h"
+#include "platform/sdl/text_renderer.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "frontend/pointer_mapper.h"
+#include "platform/sdl/pointer_mapper.h"
 
 #include <algorithm>
 

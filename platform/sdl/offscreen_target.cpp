@@ -1,4 +1,4 @@
-#include "frontend/offscreen_target.h"
+#include "platform/sdl/offscreen_target.h"
 
 #include <SDL_image.h>
 

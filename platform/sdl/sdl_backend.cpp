@@ -1,4 +1,4 @@
-#include "frontend/sdl_backend.h"
+#include "platform/sdl/sdl_backend.h"
 
 #include <algorithm>
 #include <cmath>
