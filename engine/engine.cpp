@@ -69,8 +69,7 @@ Engine::Engine(EngineConfig config, Platform platform)
     if (platform_.urls == nullptr) platform_.urls = &nulls_->urls;
     if (platform_.device == nullptr) platform_.device = &nulls_->device;
     if (platform_.bridge == nullptr) platform_.bridge = &nulls_->bridge;
-    dataDir_ =
-        config_.dataDir.empty() ? platform_.device->persistentDataPath() : config_.dataDir;
+    dataDir_ = config_.dataDir.empty() ? platform_.device->persistentDataPath() : config_.dataDir;
     time_.fixedDeltaTime = config_.fixedDeltaTime;
     time_.deltaTime = config_.frameTime;
     random_.useClockForFreshGenerators(config_.clockSeededRandom);

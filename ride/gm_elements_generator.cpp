@@ -1,6 +1,5 @@
 #include "ride/gm_elements_generator.h"
 
-
 #include "engine/content/registry.h"
 #include "engine/engine.h"
 #include "engine/log.h"

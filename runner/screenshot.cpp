@@ -116,8 +116,8 @@ void ScreenshotSchedule::drawUiText(const engine::TextDraw& text) {
     backend().drawUiText(text);
 }
 
-void ScreenshotSchedule::drawPixels(const engine::UiRect& rect, const std::uint8_t* rgba,
-                                    int width, int height) {
+void ScreenshotSchedule::drawPixels(const engine::UiRect& rect, const std::uint8_t* rgba, int width,
+                                    int height) {
     backend().drawPixels(rect, rgba, width, height);
 }
 

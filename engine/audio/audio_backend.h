@@ -1,8 +1,8 @@
 #pragma once
 // What makes the sound for an engine (Platform::sound). Game code only sees AudioSource; a
-// source tells the back-end of its engine to play, stop and change volume. Whether a source counts as playing is
-// decided by game time alone (see AudioSource), so the game behaves the same with or without a
-// sound device; the back-end only makes it audible.
+// source tells the back-end of its engine to play, stop and change volume. Whether a source counts
+// as playing is decided by game time alone (see AudioSource), so the game behaves the same with or
+// without a sound device; the back-end only makes it audible.
 #include <cstdint>
 
 namespace engine {

@@ -8,7 +8,7 @@ namespace engine {
 enum class NetworkReachability { NotReachable, ViaCarrier, ViaLocalArea };
 
 struct ScreenSize {
-    int width = 0;   // pixels
+    int width = 0;  // pixels
     int height = 0;
 };
 
@@ -18,12 +18,12 @@ struct DeviceFactValues {
     std::string deviceModel = "headless";
     std::string deviceUniqueIdentifier = "00000000-0000-0000-0000-000000000000";
     std::string operatingSystem = "headless";
-    ScreenSize screen;
+    ScreenSize screen{};
     NetworkReachability reachability = NetworkReachability::NotReachable;
     std::string applicationId = "com.tiddlekin.train";
     std::string applicationVersion = "1.0";
-    std::filesystem::path persistentDataPath;
-    std::filesystem::path streamingAssetsPath;
+    std::filesystem::path persistentDataPath{};
+    std::filesystem::path streamingAssetsPath{};
     bool developmentBuild = false;
 };
 

@@ -18,9 +18,7 @@ class FixedDeviceFacts final : public DeviceFacts {
     NetworkReachability reachability() const override { return values_.reachability; }
     std::string applicationId() const override { return values_.applicationId; }
     std::string applicationVersion() const override { return values_.applicationVersion; }
-    std::filesystem::path persistentDataPath() const override {
-        return values_.persistentDataPath;
-    }
+    std::filesystem::path persistentDataPath() const override { return values_.persistentDataPath; }
     std::filesystem::path streamingAssetsPath() const override {
         return values_.streamingAssetsPath;
     }

@@ -30,9 +30,8 @@ struct NativeObjectArg {
     std::string declaredType;
 };
 
-using NativeValue =
-    std::variant<std::monostate, bool, std::int32_t, std::string, std::vector<std::string>,
-                 NativeObjectArg>;
+using NativeValue = std::variant<std::monostate, bool, std::int32_t, std::string,
+                                 std::vector<std::string>, NativeObjectArg>;
 
 enum class NativeKind { Void, Bool, Int, String, Object };
 
@@ -48,8 +47,8 @@ class NativeBridge {
     // Handles one call of the interface: method name and arguments; the result goes back to
     // the caller (monostate for methods returning nothing). It runs on the thread the native
     // side calls from, which need not be the main thread: record, do not touch scene objects.
-    using Handler = std::function<NativeValue(std::string_view method,
-                                              std::span<const NativeValue> arguments)>;
+    using Handler =
+        std::function<NativeValue(std::string_view method, std::span<const NativeValue> arguments)>;
 
     virtual ~NativeBridge() = default;
 

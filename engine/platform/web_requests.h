@@ -21,7 +21,7 @@ struct WebRequest {
     // POST: `form` fields are sent URL-encoded; without fields, `body` goes as it is.
     std::vector<std::pair<std::string, std::string>> form;
     std::string body;
-    std::string contentType;  // for `body`; empty: "application/octet-stream"
+    std::string contentType;      // for `body`; empty: "application/octet-stream"
     double timeoutSeconds = 0.0;  // 0: the back-end's own limit
 
     static WebRequest get(std::string url) {

@@ -17,7 +17,6 @@ class Canvas : public Component {
 
     static void reflect(content::Fields<Canvas>& f);
 
-
     // Screen pixels per canvas unit.
     float scaleFactor() const;
     // The canvas's rectangle in canvas units, lower-left corner at the origin.

@@ -41,11 +41,11 @@ std::string productName() {
 
 std::string languageOfLocale(std::string_view locale) {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 20> kNames{{
-        {"ar", "Arabic"},  {"cs", "Czech"},   {"da", "Danish"},     {"de", "German"},
-        {"en", "English"}, {"es", "Spanish"}, {"fi", "Finnish"},    {"fr", "French"},
-        {"hi", "Hindi"},   {"it", "Italian"}, {"ja", "Japanese"},   {"ko", "Korean"},
-        {"nb", "Norwegian"}, {"nl", "Dutch"}, {"pl", "Polish"},     {"pt", "Portuguese"},
-        {"ru", "Russian"}, {"sv", "Swedish"}, {"tr", "Turkish"},    {"zh", "Chinese"},
+        {"ar", "Arabic"},    {"cs", "Czech"},   {"da", "Danish"},   {"de", "German"},
+        {"en", "English"},   {"es", "Spanish"}, {"fi", "Finnish"},  {"fr", "French"},
+        {"hi", "Hindi"},     {"it", "Italian"}, {"ja", "Japanese"}, {"ko", "Korean"},
+        {"nb", "Norwegian"}, {"nl", "Dutch"},   {"pl", "Polish"},   {"pt", "Portuguese"},
+        {"ru", "Russian"},   {"sv", "Swedish"}, {"tr", "Turkish"},  {"zh", "Chinese"},
     }};
     const std::string_view code = locale.substr(0, locale.find_first_of("_.@"));
     for (const auto& [c, name] : kNames) {
@@ -55,7 +55,8 @@ std::string languageOfLocale(std::string_view locale) {
 }
 
 std::filesystem::path xdgDataFolder() {
-    if (const char* xdg = env("XDG_DATA_HOME")) return std::filesystem::path(xdg) / "tiddlekin-train";
+    if (const char* xdg = env("XDG_DATA_HOME"))
+        return std::filesystem::path(xdg) / "tiddlekin-train";
     if (const char* home = env("HOME")) {
         return std::filesystem::path(home) / ".local" / "share" / "tiddlekin-train";
     }

@@ -20,9 +20,7 @@ class DesktopDeviceFacts final : public engine::DeviceFacts {
     engine::NetworkReachability reachability() const override { return values_.reachability; }
     std::string applicationId() const override { return values_.applicationId; }
     std::string applicationVersion() const override { return values_.applicationVersion; }
-    std::filesystem::path persistentDataPath() const override {
-        return values_.persistentDataPath;
-    }
+    std::filesystem::path persistentDataPath() const override { return values_.persistentDataPath; }
     std::filesystem::path streamingAssetsPath() const override {
         return values_.streamingAssetsPath;
     }

@@ -11,10 +11,10 @@
 
 #include "engine/assets.h"
 #include "engine/audio/audio_backend.h"
-#include "platform/sdl/sdl_mixer_backend.h"
 #include "engine/audio_source.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "platform/sdl/sdl_mixer_backend.h"
 
 namespace fs = std::filesystem;
 using engine::AudioClip;
@@ -218,7 +218,6 @@ class RecordingBackend : public AudioBackend {
 
 class AudioSourceTest : public ::testing::Test {
   protected:
-
     engine::AudioSource& source(const std::string& name, const std::string& tag = "Untagged") {
         auto& o = engine_.createObject(name);
         o.setTag(tag);

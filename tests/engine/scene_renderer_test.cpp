@@ -35,8 +35,8 @@ struct RecordingBackend : engine::RenderBackend {
     std::vector<std::vector<Vec2>> lines;
     std::vector<engine::UiRect> uiRects;
     Color clear;
-    bool wants = true;               // answer to wantsFrame
-    std::vector<double> askedAt;     // game times wantsFrame was asked at
+    bool wants = true;            // answer to wantsFrame
+    std::vector<double> askedAt;  // game times wantsFrame was asked at
 
     bool wantsFrame(const engine::Time& time) override {
         askedAt.push_back(time.time);

@@ -12,8 +12,8 @@
 #include "engine/asset_files.h"
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "platform/ffmpeg/ffmpeg_video.h"
 #include "engine/video/video_decoder.h"
+#include "platform/ffmpeg/ffmpeg_video.h"
 #include "tools/video_writer/video_writer.h"
 
 namespace fs = std::filesystem;
@@ -214,8 +214,7 @@ TEST_F(VideoTest, RelativeSourcesResolveInTheGeneratedContentFolder) {
     player_->url = "StreamingAssets/intro.mp4";
     player_->play();
     EXPECT_TRUE(player_->isPlaying());
-    EXPECT_EQ(engine::streamingAssetsFolder(engine_.config().contentDir),
-              dir_ / "StreamingAssets");
+    EXPECT_EQ(engine::streamingAssetsFolder(engine_.config().contentDir), dir_ / "StreamingAssets");
     ::unsetenv("TK_GENERATED_CONTENT_DIR");
     run(1.0);
     EXPECT_EQ(finished_, 1);

@@ -1,0 +1,85 @@
+// Device facts of a desktop machine: language from the locale, the XDG data folder.
+#include "platform/desktop/desktop_device_facts.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform_desktop::DesktopDeviceFacts;
+
+// Sets (or, with nullopt, clears) an environment variable for the scope.
+class ScopedEnv {
+  public:
+    ScopedEnv(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
+        if (const char* old = ::getenv(name_.c_str())) old_ = old;
+        if (value) {
+            ::setenv(name_.c_str(), value->c_str(), 1);
+        } else {
+            ::unsetenv(name_.c_str());
+        }
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            ::setenv(name_.c_str(), old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_.c_str());
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+TEST(DesktopDeviceFacts, LanguageOfALocale) {
+    struct Case {
+        const char* locale;
+        const char* language;
+    };
+    const std::vector<Case> cases = {
+        {"de_DE.UTF-8", "German"}, {"en_GB", "English"},
+        {"fr", "French"},          {"pt_BR.UTF-8@x", "Portuguese"},
+        {"C", "Unknown"},          {"POSIX", "Unknown"},
+        {"", "Unknown"},           {"xx_YY", "Unknown"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform_desktop::languageOfLocale(c.locale), c.language) << c.locale;
+    }
+}
+
+TEST(DesktopDeviceFacts, ReadsTheLocaleAndTheXdgFolderAndKeepsWhatItIsGiven) {
+    ScopedEnv all("LC_ALL", std::nullopt);
+    ScopedEnv messages("LC_MESSAGES", "it_IT.UTF-8");
+    ScopedEnv lang("LANG", "de_DE.UTF-8");
+    ScopedEnv xdg("XDG_DATA_HOME", "/tmp/tk-xdg-data");
+    engine::DeviceFactValues base;
+    base.applicationVersion = "2.5";
+    base.developmentBuild = true;
+    base.screen = {800, 600};
+    const DesktopDeviceFacts facts(base);
+    EXPECT_EQ(facts.systemLanguage(), "Italian") << "LC_MESSAGES before LANG";
+    EXPECT_EQ(facts.persistentDataPath(),
+              std::filesystem::path("/tmp/tk-xdg-data/tiddlekin-train"));
+    EXPECT_FALSE(facts.operatingSystem().empty());
+    EXPECT_FALSE(facts.deviceModel().empty());
+    EXPECT_EQ(facts.applicationVersion(), "2.5");
+    EXPECT_TRUE(facts.isDevelopmentBuild());
+    EXPECT_EQ(facts.screenSize().width, 800);
+
+    base.persistentDataPath = "/tmp/tk-given";
+    EXPECT_EQ(DesktopDeviceFacts(base).persistentDataPath(),
+              std::filesystem::path("/tmp/tk-given"));
+    ScopedEnv noXdg("XDG_DATA_HOME", std::nullopt);
+    ScopedEnv home("HOME", "/tmp/tk-home");
+    EXPECT_EQ(platform_desktop::xdgDataFolder(),
+              std::filesystem::path("/tmp/tk-home/.local/share/tiddlekin-train"));
+}
+
+}  // namespace
