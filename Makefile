@@ -1,5 +1,5 @@
 # Developer entry points. Presets live in CMakePresets.json.
-SOURCE_DIRS := engine frontend framework ride train elements app runner tests bench tools
+SOURCE_DIRS := engine platform framework ride train elements app runner tests bench tools
 SOURCES = $(shell find $(SOURCE_DIRS) -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null)
 
 .PHONY: setup build play test bench tsan format format-check clean
