@@ -328,6 +328,60 @@ TEST_F(ScreenshotTest, CommandLineWritesEachPictureAtItsTime) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "late.png"));
 }
 
+TEST_F(ScreenshotTest, TheScheduleWantsOnlyTheFramesItPictures) {
+    ScreenshotSchedule schedule({{dir.path() / "x.png", 0.5}}, 32, 18, {});
+    engine::Time t;
+    t.deltaTime = 1.f / 60.f;
+    EXPECT_FALSE(schedule.wantsFrame(t)) << "not started: draws nothing";
+    std::string error;
+    ASSERT_TRUE(schedule.start(error)) << error;
+    struct Case {
+        double time;
+        bool wanted;
+    };
+    for (const Case& c :
+         std::vector<Case>{{0.0, false}, {0.48, false}, {0.495, true}, {0.6, true}}) {
+        t.time = c.time;
+        EXPECT_EQ(schedule.wantsFrame(t), c.wanted) << c.time;
+    }
+    ScreenshotSchedule none({}, 32, 18, {});
+    ASSERT_TRUE(none.start(error));
+    EXPECT_FALSE(none.drawing()) << "nothing asked: the engine keeps its null back-end";
+}
+
+TEST_F(ScreenshotTest, TheScheduleIsTheEnginesDrawingBackEndForThePicturedFramesOnly) {
+    registerGameComponents(engine::content::ComponentRegistry::global());
+    const auto content = std::filesystem::path(TK_SOURCE_DIR) / "content";
+    ScreenshotSchedule schedule(
+        {{dir.path() / "b.png", 0.5}, {dir.path() / "a.png", 0.25}, {dir.path() / "c.png", 0.5}},
+        320, 180, content);
+    std::string error;
+    ASSERT_TRUE(schedule.start(error)) << error;
+    ASSERT_TRUE(schedule.drawing());
+    engine::EngineConfig c;
+    c.seed = 1;
+    c.screenWidth = 320;
+    c.screenHeight = 180;
+    c.contentDir = content;
+    c.dataDir = dir.path() / "data";
+    engine::Platform platform;
+    platform.drawing = &schedule;
+    engine::Engine e(c, platform);
+    ASSERT_TRUE(e.scenes().loadSceneNow("TrainS2"));
+    for (int frame = 0; frame < 60; ++frame) e.step();
+    ASSERT_EQ(schedule.taken().size(), 3u);
+    EXPECT_EQ(schedule.taken()[0].file, dir.path() / "a.png");
+    EXPECT_NEAR(schedule.taken()[0].time, 0.25, 0.5 / 60);
+    EXPECT_EQ(schedule.taken()[1].time, schedule.taken()[2].time) << "one frame for both";
+    EXPECT_NEAR(schedule.taken()[1].time, 0.5, 0.5 / 60);
+    EXPECT_TRUE(schedule.problems().empty());
+    for (const char* name : {"a.png", "b.png", "c.png"}) {
+        const auto shot = Picture::load(dir.path() / name);
+        ASSERT_TRUE(shot->ok()) << name;
+        EXPECT_EQ(shot->width(), 320);
+    }
+}
+
 TEST(ScreenshotOptions, EachPictureNeedsAFileAndATime) {
     struct Case {
         std::vector<std::string> args;
