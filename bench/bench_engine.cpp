@@ -80,6 +80,36 @@ void BM_PlaceAndDestroyCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaceAndDestroyCopy);
 
+// Placing copies of a ride segment (two objects, five components, the ride's own components
+// among them), per copy; their destruction is left out of the timing.
+void BM_PlaceSegmentCopy(benchmark::State& state) {
+    engine::Log::setConsoleLevel(engine::LogLevel::Error);
+    registerGameComponents(engine::content::ComponentRegistry::global());
+    engine::EngineConfig c = benchConfig();
+    c.contentDir = contentDir();
+    engine::Engine e(c);
+    const auto* tmpl = e.content()->findTemplate("village");
+    if (tmpl == nullptr) {
+        state.SkipWithError("no template named village");
+        return;
+    }
+    constexpr int kBatch = 100;
+    std::vector<engine::GameObject*> copies;
+    copies.reserve(kBatch);
+    for (auto _ : state) {
+        for (int k = 0; k < kBatch; ++k) {
+            copies.push_back(&e.instantiate(*tmpl, {k * 30.f, 0.f, 0.f}));
+        }
+        state.PauseTiming();
+        for (engine::GameObject* copy : copies) e.destroyImmediate(*copy);
+        copies.clear();
+        e.step();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+BENCHMARK(BM_PlaceSegmentCopy);
+
 // Headless frames of the rides themselves are measured in bench_rides.cpp.
 
 }  // namespace
