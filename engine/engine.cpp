@@ -155,6 +155,8 @@ void Engine::physicsSteps(float deltaTime) {
         physics_->step(time_.fixedDeltaTime);
         time_.inFixedStep = false;
     }
+    time_.fixedStepFraction =
+        step > 0.0 ? static_cast<float>(std::clamp(fixedAccumulator_ / step, 0.0, 1.0)) : 0.f;
 }
 
 void Engine::PhaseList::add(Component& c, std::size_t typeIndex, PhaseRunner runner) {

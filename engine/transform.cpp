@@ -45,4 +45,19 @@ Vec3 Transform::inverseTransformPoint(Vec3 world) const {
             s.z != 0.f ? unrotated.z / s.z : 0.f};
 }
 
+DrawnPose Transform::drawnPose() const {
+    if (drawnPoseSource_ != nullptr) {
+        DrawnPose pose;
+        drawnPoseSource_->drawnPose(pose.position, pose.rotation);
+        pose.scale = lossyScale();
+        return pose;
+    }
+    const Transform* p = parentTransform();
+    if (p == nullptr) return {localPosition_, localRotation_, localScale_};
+    // The same arithmetic as position(), rotation() and lossyScale(), on the parent's drawn pose.
+    const DrawnPose parent = p->drawnPose();
+    return {parent.transformPoint(localPosition_), parent.rotation * localRotation_,
+            parent.scale * localScale_};
+}
+
 }  // namespace engine

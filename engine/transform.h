@@ -8,6 +8,26 @@ namespace engine {
 
 class GameObject;
 
+// A world pose as drawing shows it.
+struct DrawnPose {
+    Vec3 position{0.f};
+    Quat rotation{1.f, 0.f, 0.f, 0.f};
+    Vec3 scale{1.f};
+
+    float angleZ() const { return angleAboutViewAxis(rotation); }
+    Vec3 transformPoint(Vec3 local) const { return position + rotation * (scale * local); }
+};
+
+// Supplies the drawn world position and rotation of an object whose pose something other than
+// game code moves in steps (a rigid body between physics steps).
+class DrawnPoseSource {
+  public:
+    virtual void drawnPose(Vec3& position, Quat& rotation) const = 0;
+
+  protected:
+    ~DrawnPoseSource() = default;
+};
+
 class Transform {
   public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
@@ -25,6 +45,12 @@ class Transform {
     Vec3 lossyScale() const;
     Vec3 transformPoint(Vec3 local) const;
     Vec3 inverseTransformPoint(Vec3 world) const;
+
+    // The world pose drawing (and a camera following the object) uses. It is the world pose,
+    // except that an interpolated rigid body, and everything under it, shows its pose between
+    // the last two physics steps. Game logic reads position() and rotation().
+    DrawnPose drawnPose() const;
+    void setDrawnPoseSource(const DrawnPoseSource* source) { drawnPoseSource_ = source; }
 
     // Parent space.
     Vec3 localPosition() const { return localPosition_; }
@@ -54,6 +80,7 @@ class Transform {
     Quat localRotation_{1.f, 0.f, 0.f, 0.f};
     Vec3 localScale_{1.f};
     std::uint32_t version_ = 0;
+    const DrawnPoseSource* drawnPoseSource_ = nullptr;
 };
 
 }  // namespace engine

@@ -28,7 +28,9 @@ void SmoothFollow2DCamera::lateUpdate() {
     }
     const engine::GameObject* t = target.get();
     if (t == nullptr) return;
-    const engine::Vec3 desired = t->transform().position() + offset + engine::Vec3(width, 0.f, 0.f);
+    // Where the target is drawn, so that an interpolated train keeps still against the view.
+    const engine::Vec3 desired =
+        t->transform().drawnPose().position + offset + engine::Vec3(width, 0.f, 0.f);
     const engine::Vec3 p = transform().position();
     const float x =
         engine::lerpClamped(engine::Vec2(p.x, p.y), engine::Vec2(desired.x, desired.y), smoothSpeed)

@@ -230,7 +230,10 @@ void PhysicsWorld::syncOut() {
         t.setAngleZ(b->GetAngle() * kRadToDeg);
     }
     // Recorded after every write-back: a child body's key includes its parent body's transform.
-    for (Rigidbody2D* rb : impl_->bodies) rb->syncedVersion_ = versionKey(rb->gameObject());
+    for (Rigidbody2D* rb : impl_->bodies) {
+        rb->syncedVersion_ = versionKey(rb->gameObject());
+        if (rb->body_->IsEnabled()) rb->recordStepPose();
+    }
 }
 
 namespace {

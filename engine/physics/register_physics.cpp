@@ -77,6 +77,7 @@ void Rigidbody2D::reflect(content::Fields<Rigidbody2D>& f) {
     f.field("freezePositionX", &Rigidbody2D::freezePositionX);
     f.field("freezePositionY", &Rigidbody2D::freezePositionY);
     f.field("freezeRotation", &Rigidbody2D::freezeRotation);
+    f.field("interpolate", &Rigidbody2D::interpolate);
 }
 
 void BoxCollider2D::reflect(content::Fields<BoxCollider2D>& f) {

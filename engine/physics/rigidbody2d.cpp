@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -85,6 +86,8 @@ void Rigidbody2D::createBody() {
     applied_ = current();
     frozenPosition_ = {p.x, p.y};
     syncedVersion_ = versionKey(gameObject());
+    resetStepPoses();
+    transform().setDrawnPoseSource(this);
     adoptColliders();
     applyMass();
 }
@@ -93,6 +96,7 @@ void Rigidbody2D::releaseBody() {
     if (body_ == nullptr || world_ == nullptr) return;
     b2Body* b = body_;
     body_ = nullptr;
+    transform().setDrawnPoseSource(nullptr);
     world_->removeBody(*this);
     // Tells the colliders and joints on this body that their parts are gone.
     world_->world().DestroyBody(b);
@@ -170,6 +174,39 @@ void Rigidbody2D::teleportToTransform() {
     if (body_->GetType() == b2_dynamicBody) body_->SetAwake(true);
     frozenPosition_ = {p.x, p.y};
     syncedVersion_ = versionKey(gameObject());
+    resetStepPoses();
+}
+
+// --- Drawing between steps -----------------------------------------------------------------
+
+void Rigidbody2D::recordStepPose() {
+    previousPose_ = currentPose_;
+    currentPose_ = {fromB2(body_->GetPosition()), body_->GetAngle()};
+}
+
+void Rigidbody2D::resetStepPoses() {
+    currentPose_ = {fromB2(body_->GetPosition()), body_->GetAngle()};
+    previousPose_ = currentPose_;
+}
+
+bool Rigidbody2D::movedSinceStep() const {
+    return versionKey(gameObject()) != syncedVersion_;
+}
+
+void Rigidbody2D::drawnPose(Vec3& position, Quat& rotation) const {
+    const Transform& t = transform();
+    position = t.position();
+    if (!interpolate || body_ == nullptr || !body_->IsEnabled() || movedSinceStep()) {
+        rotation = t.rotation();
+        return;
+    }
+    const float alpha = engine().time().fixedStepFraction;
+    const Vec2 p = glm::mix(previousPose_.position, currentPose_.position, alpha);
+    // The shorter way round, whatever whole turns lie between the two angles.
+    constexpr float kTurn = 6.2831853071795864f;
+    const float turn = std::remainder(currentPose_.angle - previousPose_.angle, kTurn);
+    position = {p.x, p.y, position.z};
+    rotation = rotationAboutViewAxis((previousPose_.angle + alpha * turn) * kRadToDeg);
 }
 
 // --- Game-facing operations ----------------------------------------------------------------
@@ -266,6 +303,7 @@ void Rigidbody2D::moveTo(Vec2 p) {
     if (body_->GetType() == b2_dynamicBody) body_->SetAwake(true);
     frozenPosition_ = p;
     syncedVersion_ = versionKey(gameObject());
+    resetStepPoses();
 }
 
 bool Rigidbody2D::isAwake() const {

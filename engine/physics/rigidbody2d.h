@@ -3,6 +3,7 @@
 
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/transform.h"
 
 class b2Body;
 
@@ -21,7 +22,11 @@ enum class ForceMode { Force, Impulse };
 // A 2D rigid body. Colliders on this object and on descendants without a body of their own
 // attach to it. The authored fields may also be changed directly: the change takes effect at
 // the next physics step (the setters apply it at once).
-class Rigidbody2D : public Component {
+//
+// An interpolated body is drawn between its poses of the last two physics steps, so that it
+// moves smoothly at any frame rate; game logic and physics keep the stepped pose. Moving it
+// from code shows at once, without a smear from the old place.
+class Rigidbody2D : public Component, private DrawnPoseSource {
   public:
     // Authored fields.
     BodyType bodyType = BodyType::Dynamic;
@@ -32,6 +37,7 @@ class Rigidbody2D : public Component {
     bool freezePositionX = false;
     bool freezePositionY = false;
     bool freezeRotation = false;
+    bool interpolate = false;  // drawn between physics steps (for moving bodies the camera sees)
 
     Rigidbody2D();
     ~Rigidbody2D() override;
@@ -66,6 +72,15 @@ class Rigidbody2D : public Component {
     friend class PhysicsWorld;
     friend class Collider2D;
 
+    struct StepPose {
+        Vec2 position{0.f};
+        float angle = 0.f;  // radians, as the body keeps it
+    };
+    void drawnPose(Vec3& position, Quat& rotation) const override;
+    void recordStepPose();        // after a physics step
+    void resetStepPoses();        // after a teleport: nothing to interpolate from
+    bool movedSinceStep() const;  // game code moved the object since the last sync
+
     // The authored values last pushed into the body.
     struct Applied {
         BodyType bodyType = BodyType::Dynamic;
@@ -93,6 +108,8 @@ class Rigidbody2D : public Component {
     std::uint32_t index_ = 0;  // place in the world's body list
     Applied applied_;
     Vec2 frozenPosition_{0.f};  // kept while a position axis is frozen
+    StepPose previousPose_;
+    StepPose currentPose_;
 };
 
 }  // namespace engine

@@ -71,13 +71,14 @@ void SceneRenderer::collectWorld(std::vector<Item>& items) const {
     for (GameObject* o : engine_.objects()) {
         ++sequence;
         if (!visible(*o)) continue;
-        const Transform& t = o->transform();
+        // Interpolated bodies and their children show their pose between physics steps.
+        const DrawnPose t = o->transform().drawnPose();
         for (const auto* r : o->getComponents<SpriteRenderer>()) {
             if (!r->enabled()) continue;
-            const Vec3 scale = t.lossyScale();
+            const Vec3 scale = t.scale;
             Item item;
             item.sortingOrder = r->sortingOrder;
-            item.z = t.position().z;
+            item.z = t.position.z;
             item.sequence = sequence;
             SpriteDraw& d = item.sprite;
             d.sprite = r->sprite;
@@ -86,7 +87,7 @@ void SceneRenderer::collectWorld(std::vector<Item>& items) const {
             d.flipX = r->flipX != (scale.x < 0.f);
             d.flipY = r->flipY != (scale.y < 0.f);
             Vec2 worldSize(1.f);
-            Vec2 worldCenter(t.position());
+            Vec2 worldCenter(t.position);
             if (r->sprite != nullptr) {
                 worldSize = r->worldSize();
                 // The object's position is the picture's pivot; find the picture's centre,
@@ -117,7 +118,7 @@ void SceneRenderer::collectWorld(std::vector<Item>& items) const {
             if (!line->enabled() || line->positionCount() < 2) continue;
             Item item;
             item.isLine = true;
-            item.z = t.position().z;
+            item.z = t.position.z;
             item.sequence = sequence;
             item.width = line->width * pixelsPerUnit * scale_.y;
             item.color = line->color;

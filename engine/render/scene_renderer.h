@@ -1,7 +1,8 @@
 #pragma once
 // Draws an engine's frame through a back-end: the main camera's background, the active sprite
 // and line renderers in drawing order (sortingOrder, then farther z first, then creation order),
-// projected by the orthographic main camera, then the UI canvases over everything. A video
+// projected by the orthographic main camera, then the UI canvases over everything. Objects are
+// placed by their drawn pose (Transform::drawnPose), so interpolated bodies move smoothly. A video
 // player's frame goes behind the world or over it, by its render mode. Every engine has one on
 // its drawing back-end (Engine::sceneRenderer()); more can draw the same engine elsewhere.
 #include <vector>

@@ -570,7 +570,7 @@ TEST(PhysicsRegistry, RegistersEveryTypeWithItsFields) {
     const std::vector<Case> cases = {
         {"Rigidbody2D",
          {"bodyType", "mass", "gravityScale", "linearDrag", "angularDrag", "freezePositionX",
-          "freezePositionY", "freezeRotation"}},
+          "freezePositionY", "freezeRotation", "interpolate"}},
         {"BoxCollider2D", {"offset", "isTrigger", "friction", "bounciness", "density", "size"}},
         {"CircleCollider2D", {"offset", "isTrigger", "radius"}},
         {"HingeJoint2D",
