@@ -19,8 +19,16 @@ class ObjectRef {
 
     friend bool operator==(const ObjectRef&, const ObjectRef&) = default;
 
+    // For content building: a stand-in for entry `n` of a template's table of reference targets
+    // (its own objects, then the scene objects it names), swapped for the real object in each
+    // placed copy. It resolves to nothing and counts as empty.
+    static ObjectRef placeholder(std::uint32_t n) { return ObjectRef(nullptr, n, kPlaceholder); }
+    bool isPlaceholder() const { return engine_ == nullptr && generation_ == kPlaceholder; }
+    std::uint32_t placeholderIndex() const { return index_; }
+
   private:
     friend class Engine;
+    static constexpr std::uint32_t kPlaceholder = 0xFFFFFFFFu;  // no live slot reaches it
     ObjectRef(Engine* engine, std::uint32_t index, std::uint32_t generation)
         : engine_(engine), index_(index), generation_(generation) {}
 

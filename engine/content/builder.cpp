@@ -96,19 +96,52 @@ bool addComponents(const std::vector<Built>& built, const IdMap& ids,
     return ok;
 }
 
-// Carries changes made to a template's root components over to a copy's root.
-void copyEditedValues(const Template& tmpl, GameObject& root) {
-    const auto& data = tmpl.root().components;
-    const auto& authored = tmpl.rootComponents();
-    const auto& live = root.components();
-    for (std::size_t k = 0; k < data.size() && k < authored.size() && k < live.size(); ++k) {
-        const ComponentType& type = *data[k].type;
-        const void* from = type.self(*authored[k]);
-        void* to = type.self(*live[k]);
-        for (const FieldInfo& f : type.fields) {
-            if (f.copy) f.copy(from, to);
+// Whether every object of the template has its validated components, so copies can be cloned.
+bool clonable(const Template& tmpl, const std::vector<Built>& built) {
+    const auto& validated = tmpl.objectComponents();
+    if (validated.size() != built.size()) return false;
+    for (std::size_t k = 0; k < built.size(); ++k) {
+        if (validated[k].size() != built[k].data->components.size()) return false;
+    }
+    return true;
+}
+
+// Gives the copy's objects the template's validated components: every field copied, references
+// to the template's objects turned to the copy's own and to scene objects (for scene-local
+// templates) to those objects while their scene is loaded. Edits of the template come along.
+void cloneComponents(Engine& engine, const Template& tmpl, const std::vector<Built>& built) {
+    struct Added {
+        const ComponentType* type;
+        Component* from;
+        Component* to;
+    };
+    std::vector<Added> added;
+    const auto& validated = tmpl.objectComponents();
+    for (std::size_t k = 0; k < built.size(); ++k) {
+        const auto& data = built[k].data->components;
+        for (std::size_t j = 0; j < data.size(); ++j) {
+            Component& from = *validated[k][j];
+            Component& to = data[j].type->add(*built[k].object);
+            if (!from.enabled()) to.setEnabled(false);
+            added.push_back({data[j].type, &from, &to});
         }
-        live[k]->setEnabled(authored[k]->enabled());
+    }
+    std::vector<ObjectRef> targets;
+    targets.reserve(built.size() + tmpl.sceneReferenceIds().size());
+    for (const Built& b : built) targets.push_back(b.object->ref());
+    if (const SceneData* scene = tmpl.scene(); scene != nullptr) {
+        SceneManager& scenes = engine.scenes();
+        const bool loaded = scenes.activeSceneName() == scene->name;
+        for (const std::string& id : tmpl.sceneReferenceIds()) {
+            targets.push_back(loaded ? scenes.objectById(id) : ObjectRef());
+        }
+    }
+    // Every component exists before any is filled in, so component references find theirs.
+    const RefRemap remap(targets);
+    for (const Added& a : added) {
+        const void* from = a.type->self(*a.from);
+        void* to = a.type->self(*a.to);
+        for (const FieldInfo& f : a.type->fields) f.copy(from, to, remap);
     }
 }
 
@@ -124,7 +157,12 @@ GameObject& instantiateTemplate(Engine& engine, const Template& tmpl, Vec3 posit
     root.setName(tmpl.name() + "(Clone)");
     root.transform().setLocalPosition(position);
     root.transform().setLocalRotation(rotation);
+    if (clonable(tmpl, built)) {
+        cloneComponents(engine, tmpl, built);
+        return root;
+    }
 
+    // Not validated (a template made by hand): its fields are read from the file.
     FallbackResolver fallback;
     if (const SceneData* scene = tmpl.scene()) {
         // Scene-local templates may point at their scene's objects, while that scene is loaded.
@@ -139,7 +177,6 @@ GameObject& instantiateTemplate(Engine& engine, const Template& tmpl, Vec3 posit
         [&](const std::string& n) { return tmpl.findSprite(n); },
     };
     addComponents(built, ids, fallback, names, tmpl.file());
-    if (tmpl.edited()) copyEditedValues(tmpl, root);
     return root;
 }
 

@@ -22,6 +22,10 @@ template <>
 struct FieldCodec<Call> {
     static const char* typeName() { return "call"; }
     static bool read(const nlohmann::json& j, Call& out, FieldContext& ctx);
+    static void copy(const Call& from, Call& to, const RefRemap& remap) {
+        to = from;
+        to.forEachObjectRef([&](ObjectRef& ref) { remap.remap(ref); });
+    }
 };
 
 template <>

@@ -1,5 +1,7 @@
 #pragma once
-// How each kind of editor-set field is read from a content file.
+// How each kind of editor-set field is read from a content file, and copied from a template's
+// validated component into a placed copy (copy(from, to, remap): plain values as they are,
+// references through RefRemap::remap, arrays and records element by element).
 //
 //   number            3, 2.5                 int fields take integers only
 //   bool              true
@@ -14,6 +16,7 @@
 //   array             [ ... ] of any of these
 //   record            { "field": value, ... } for structs with a reflect function
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -72,6 +75,32 @@ struct FieldContext {
     }
 };
 
+// Where references go when a template's validated component is copied into a placed copy:
+// stand-ins (ObjectRef::placeholder) for the template's objects and for the scene objects it
+// names become the copy's own objects and those scene objects; any other reference stays.
+class RefRemap {
+  public:
+    RefRemap() = default;  // keeps every reference
+    explicit RefRemap(std::span<const ObjectRef> targets) : targets_(targets) {}
+
+    void remap(ObjectRef& ref) const {
+        if (!ref.isPlaceholder()) return;
+        const std::uint32_t n = ref.placeholderIndex();
+        ref = n < targets_.size() ? targets_[n] : ObjectRef();
+    }
+
+  private:
+    std::span<const ObjectRef> targets_;
+};
+
+// Codecs of values that hold no references copy them as they are.
+struct PlainCopy {
+    template <class F>
+    static void copy(const F& from, F& to, const RefRemap&) {
+        to = from;
+    }
+};
+
 std::string describeJson(const nlohmann::json& j);
 bool readRecordFields(const nlohmann::json& j, void* record, const std::vector<FieldInfo>& fields,
                       FieldContext& ctx);
@@ -80,7 +109,7 @@ template <class F, class Enable = void>
 struct FieldCodec;  // no codec: the field type cannot be authored
 
 template <>
-struct FieldCodec<bool> {
+struct FieldCodec<bool> : PlainCopy {
     static const char* typeName() { return "bool"; }
     static bool read(const nlohmann::json& j, bool& out, FieldContext& ctx) {
         if (!j.is_boolean()) return ctx.fail("expected bool, got " + describeJson(j));
@@ -90,7 +119,8 @@ struct FieldCodec<bool> {
 };
 
 template <class F>
-struct FieldCodec<F, std::enable_if_t<std::is_integral_v<F> && !std::is_same_v<F, bool>>> {
+struct FieldCodec<F, std::enable_if_t<std::is_integral_v<F> && !std::is_same_v<F, bool>>>
+    : PlainCopy {
     static const char* typeName() { return "integer"; }
     static bool read(const nlohmann::json& j, F& out, FieldContext& ctx) {
         if (!j.is_number_integer()) return ctx.fail("expected integer, got " + describeJson(j));
@@ -100,7 +130,7 @@ struct FieldCodec<F, std::enable_if_t<std::is_integral_v<F> && !std::is_same_v<F
 };
 
 template <class F>
-struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
+struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> : PlainCopy {
     static const char* typeName() { return "number"; }
     static bool read(const nlohmann::json& j, F& out, FieldContext& ctx) {
         if (!j.is_number()) return ctx.fail("expected number, got " + describeJson(j));
@@ -110,7 +140,7 @@ struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
 };
 
 template <>
-struct FieldCodec<std::string> {
+struct FieldCodec<std::string> : PlainCopy {
     static const char* typeName() { return "text"; }
     static bool read(const nlohmann::json& j, std::string& out, FieldContext& ctx) {
         if (!j.is_string()) return ctx.fail("expected text, got " + describeJson(j));
@@ -120,19 +150,19 @@ struct FieldCodec<std::string> {
 };
 
 template <>
-struct FieldCodec<Vec2> {
+struct FieldCodec<Vec2> : PlainCopy {
     static const char* typeName() { return "vector2"; }
     static bool read(const nlohmann::json& j, Vec2& out, FieldContext& ctx);
 };
 
 template <>
-struct FieldCodec<Vec3> {
+struct FieldCodec<Vec3> : PlainCopy {
     static const char* typeName() { return "vector3"; }
     static bool read(const nlohmann::json& j, Vec3& out, FieldContext& ctx);
 };
 
 template <>
-struct FieldCodec<Color> {
+struct FieldCodec<Color> : PlainCopy {
     static const char* typeName() { return "colour"; }
     static bool read(const nlohmann::json& j, Color& out, FieldContext& ctx);
 };
@@ -144,6 +174,10 @@ struct FieldCodec<ObjectRef> {
     // Shared by component references: the object must carry the `need`ed component.
     static bool readRequiring(const nlohmann::json& j, ObjectRef& out, const ComponentNeed& need,
                               FieldContext& ctx);
+    static void copy(const ObjectRef& from, ObjectRef& to, const RefRemap& remap) {
+        to = from;
+        remap.remap(to);
+    }
 };
 
 // engine::ComponentRef (object_ref.h).
@@ -157,22 +191,32 @@ struct FieldCodec<ComponentRef<T>> {
         out = ComponentRef<T>(ref, ref ? ref->template getComponent<T>() : nullptr);
         return true;
     }
+    // A stand-in takes the copy's object and the first T on it, as reading would.
+    static void copy(const ComponentRef<T>& from, ComponentRef<T>& to, const RefRemap& remap) {
+        ObjectRef ref = from.object();
+        if (!ref.isPlaceholder()) {
+            to = from;
+            return;
+        }
+        remap.remap(ref);
+        to = ComponentRef<T>(ref, ref ? ref->template getComponent<T>() : nullptr);
+    }
 };
 
 template <>
-struct FieldCodec<const Template*> {
+struct FieldCodec<const Template*> : PlainCopy {
     static const char* typeName() { return "template"; }
     static bool read(const nlohmann::json& j, const Template*& out, FieldContext& ctx);
 };
 
 template <>
-struct FieldCodec<const AudioClip*> {
+struct FieldCodec<const AudioClip*> : PlainCopy {
     static const char* typeName() { return "audio clip"; }
     static bool read(const nlohmann::json& j, const AudioClip*& out, FieldContext& ctx);
 };
 
 template <>
-struct FieldCodec<const Sprite*> {
+struct FieldCodec<const Sprite*> : PlainCopy {
     static const char* typeName() { return "sprite"; }
     static bool read(const nlohmann::json& j, const Sprite*& out, FieldContext& ctx);
 };
@@ -192,6 +236,7 @@ struct FieldCodec<std::vector<E>> {
         out = std::move(values);
         return true;
     }
+    static void copy(const std::vector<E>& from, std::vector<E>& to, const RefRemap& remap);
 };
 
 // Whether a field type can hold object references. Records count as such: their fields are
@@ -215,6 +260,18 @@ struct FieldCodec<R, std::enable_if_t<std::is_class_v<R> && std::is_void_v<declt
                                                                 std::declval<Fields<R>&>()))>>> {
     static const char* typeName() { return "record"; }
     static bool read(const nlohmann::json& j, R& out, FieldContext& ctx);
+    static void copy(const R& from, R& to, const RefRemap& remap);
 };
+
+template <class E>
+void FieldCodec<std::vector<E>>::copy(const std::vector<E>& from, std::vector<E>& to,
+                                      const RefRemap& remap) {
+    if constexpr (!HoldsObjectRefs<E>::value) {
+        to = from;
+    } else {
+        to.resize(from.size());
+        for (std::size_t i = 0; i < from.size(); ++i) FieldCodec<E>::copy(from[i], to[i], remap);
+    }
+}
 
 }  // namespace engine::content

@@ -32,9 +32,9 @@ struct FieldInfo {
     std::string typeName;
     // Reads the JSON value into the field of `object` (a T*). Reports errors through ctx.
     std::function<bool(const nlohmann::json&, void* object, FieldContext& ctx)> read;
-    // Copies the field from one T to another; empty for fields that can hold object references
-    // (those are remapped for every copy of a template instead).
-    std::function<void(const void* from, void* to)> copy;
+    // Copies the field from one T to another, its references through `remap` (a template's
+    // validated component into a placed copy, whose references point into the copy).
+    std::function<void(const void* from, void* to, const RefRemap& remap)> copy;
 };
 
 template <class T>
@@ -48,11 +48,10 @@ class Fields {
         info.read = [member](const nlohmann::json& j, void* object, FieldContext& ctx) {
             return FieldCodec<F>::read(j, static_cast<T*>(object)->*member, ctx);
         };
-        if constexpr (!HoldsObjectRefs<F>::value) {
-            info.copy = [member](const void* from, void* to) {
-                static_cast<T*>(to)->*member = static_cast<const T*>(from)->*member;
-            };
-        }
+        info.copy = [member](const void* from, void* to, const RefRemap& remap) {
+            FieldCodec<F>::copy(static_cast<const T*>(from)->*member, static_cast<T*>(to)->*member,
+                                remap);
+        };
         fields_.push_back(std::move(info));
         return *this;
     }
@@ -160,6 +159,19 @@ bool FieldCodec<R, std::enable_if_t<std::is_class_v<R> && std::is_void_v<decltyp
         return std::move(f.list());
     }();
     return readRecordFields(j, &out, fields, ctx);
+}
+
+template <class R>
+void FieldCodec<R, std::enable_if_t<std::is_class_v<R> && std::is_void_v<decltype(R::reflect(
+                                                              std::declval<Fields<R>&>()))>>>::
+    copy(const R& from, R& to, const RefRemap& remap) {
+    static const std::vector<FieldInfo> fields = [] {
+        Fields<R> f;
+        R::reflect(f);
+        return std::move(f.list());
+    }();
+    to = from;  // members the record does not reflect come along as they are
+    for (const FieldInfo& f : fields) f.copy(&from, &to, remap);
 }
 
 }  // namespace engine::content

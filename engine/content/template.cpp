@@ -10,6 +10,11 @@ Template::Template(ObjectData root, std::string file, TemplateScope scope)
 
 Template::~Template() = default;
 
+const std::vector<std::unique_ptr<Component>>& Template::rootComponents() const {
+    static const std::vector<std::unique_ptr<Component>> none;
+    return components_.empty() ? none : components_.front();
+}
+
 const Template* Template::findTemplate(std::string_view templateName) const {
     if (scene_ != nullptr) return scene_->findTemplate(templateName);
     return library_ != nullptr ? library_->findTemplate(templateName) : nullptr;

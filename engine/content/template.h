@@ -38,24 +38,22 @@ class Template {
     const ContentLibrary* library() const { return library_; }
 
     // The authored component of the root object: built detached with its fields applied
-    // (object references left empty), never awoken. nullptr when the root has no T.
+    // (object references are stand-ins that count as empty), never awoken. nullptr when the root
+    // has no T.
     template <class T>
     const T* rootComponent() const {
-        for (const auto& c : rootComponents_) {
+        for (const auto& c : rootComponents()) {
             if (const auto* t = dynamic_cast<const T*>(c.get())) return t;
         }
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Component>>& rootComponents() const {
-        return rootComponents_;
-    }
+    const std::vector<std::unique_ptr<Component>>& rootComponents() const;
 
     // The same component, for changing the template itself (as builders flip a template's
-    // sprite): copies placed afterwards take its values, except fields holding object references
-    // and records, which come from the file. Lives as long as the library.
+    // sprite): copies placed afterwards take its values. Lives as long as the library.
     template <class T>
     T* editRootComponent() const {
-        for (const auto& c : rootComponents_) {
+        for (const auto& c : rootComponents()) {
             if (auto* t = dynamic_cast<T*>(c.get())) {
                 edited_ = true;
                 return t;
@@ -64,6 +62,15 @@ class Template {
         return nullptr;
     }
     bool edited() const { return edited_; }
+
+    // Every object's validated components, in build order (the root, then its children depth
+    // first); placed copies are cloned from these. Empty until the template has been validated.
+    const std::vector<std::vector<std::unique_ptr<Component>>>& objectComponents() const {
+        return components_;
+    }
+    // The scene objects (by id) the components' references name, for scene-local templates: in
+    // the table of reference stand-ins they follow the template's own objects.
+    const std::vector<std::string>& sceneReferenceIds() const { return sceneReferenceIds_; }
 
     // Names as this template's fields see them: scene-local templates first, then shared ones.
     const Template* findTemplate(std::string_view name) const;
@@ -78,7 +85,8 @@ class Template {
     TemplateScope scope_;
     const SceneData* scene_ = nullptr;
     const ContentLibrary* library_ = nullptr;
-    std::vector<std::unique_ptr<Component>> rootComponents_;
+    std::vector<std::vector<std::unique_ptr<Component>>> components_;
+    std::vector<std::string> sceneReferenceIds_;
     mutable bool edited_ = false;
 };
 

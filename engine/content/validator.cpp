@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/content/library.h"
@@ -23,6 +24,13 @@ std::string componentName(std::type_index type) {
     return name;
 }
 
+// Objects in the tree, the root included.
+std::uint32_t objectCount(const ObjectData& data) {
+    std::uint32_t n = 1;
+    for (const ObjectData& child : data.children) n += objectCount(child);
+    return n;
+}
+
 }  // namespace
 
 Validator::Validator(std::string file, const SceneData* scene, const ContentLibrary* library)
@@ -35,6 +43,9 @@ void Validator::addSceneObjects(const std::vector<ObjectData>& objects) {
 }
 
 void Validator::addTemplate(Template& tmpl, std::string label) {
+    tmpl.components_.clear();
+    tmpl.sceneReferenceIds_.clear();
+    nextIndexInOwner_ = 0;
     addTree(tmpl.root(), label, tmpl.root().name, &tmpl, true);
 }
 
@@ -45,6 +56,7 @@ void Validator::addTree(const ObjectData& data, const std::string& prefix, const
     entry->label = prefix + "object " + quoted(path);
     entry->owner = owner;
     entry->isTemplateRoot = root;
+    if (owner != nullptr) entry->indexInOwner = nextIndexInOwner_++;
     entries_.push_back(std::move(entry));
     for (const ObjectData& child : data.children) {
         addTree(child, prefix, path + "/" + child.name, owner, false);
@@ -52,7 +64,7 @@ void Validator::addTree(const ObjectData& data, const std::string& prefix, const
 }
 
 bool Validator::resolve(const Entry& from, const std::string& id, const ComponentNeed& need,
-                        FieldContext& ctx) const {
+                        FieldContext& ctx, ObjectRef& out) const {
     auto it = ids_.find(id);
     if (it == ids_.end()) return ctx.fail("no object with id " + quoted(id));
     const Entry& target = *it->second;
@@ -69,7 +81,20 @@ bool Validator::resolve(const Entry& from, const std::string& id, const Componen
                             componentName(need.type) + " component");
         }
     }
-    return true;  // checked only: the reference stays empty in detached components
+    if (from.owner == nullptr) return true;  // checked only: scene objects are built from JSON
+    // A template's components hold stand-ins, swapped for the real objects in every copy: its
+    // own objects by build order, then the scene objects it names.
+    Template& owner = *from.owner;
+    if (target.owner == from.owner) {
+        out = ObjectRef::placeholder(target.indexInOwner);
+        return true;
+    }
+    auto& sceneIds = owner.sceneReferenceIds_;
+    auto at = std::find(sceneIds.begin(), sceneIds.end(), id);
+    if (at == sceneIds.end()) at = sceneIds.insert(sceneIds.end(), id);
+    out = ObjectRef::placeholder(objectCount(owner.root()) +
+                                 static_cast<std::uint32_t>(at - sceneIds.begin()));
+    return true;
 }
 
 ObjectContent Validator::contentOf(const Entry& entry) const {
@@ -105,8 +130,8 @@ bool Validator::run(std::string& error) {
         const Template* owner = entry->owner;
         FieldContext ctx;
         ctx.validating = true;
-        ctx.object = [&](const std::string& id, const ComponentNeed& need, ObjectRef&) {
-            return resolve(*entry, id, need, ctx);
+        ctx.object = [&](const std::string& id, const ComponentNeed& need, ObjectRef& out) {
+            return resolve(*entry, id, need, ctx, out);
         };
         ctx.objectContent = [&](const std::string& id, ObjectContent& out) {
             auto it = ids_.find(id);
@@ -138,13 +163,15 @@ bool Validator::run(std::string& error) {
         }
     }
     for (const auto& entry : entries_) {
-        if (entry->isTemplateRoot) entry->owner->rootComponents_ = std::move(entry->detached);
+        if (entry->owner != nullptr)
+            entry->owner->components_.push_back(std::move(entry->detached));
     }
-    // The components' own checks, once every template of this file has its root components,
-    // so that a check can look into the templates its fields name.
+    // The components' own checks, once every template of this file has its components, so that
+    // a check can look into the templates its fields name.
     for (const auto& entry : entries_) {
-        const auto& detached =
-            entry->isTemplateRoot ? entry->owner->rootComponents_ : entry->detached;
+        const auto& detached = entry->owner != nullptr
+                                   ? entry->owner->components_[entry->indexInOwner]
+                                   : entry->detached;
         const auto& components = entry->data->components;
         for (std::size_t k = 0; k < detached.size() && k < components.size(); ++k) {
             std::string problem = detached[k]->validateContent();

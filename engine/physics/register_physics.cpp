@@ -13,7 +13,7 @@ namespace engine::content {
 
 // A body type is authored as text: "Dynamic", "Kinematic" or "Static".
 template <>
-struct FieldCodec<BodyType> {
+struct FieldCodec<BodyType> : PlainCopy {
     static const char* typeName() { return "body type"; }
     static bool read(const nlohmann::json& j, BodyType& out, FieldContext& ctx) {
         if (j.is_string()) {

@@ -27,7 +27,7 @@ bool parseAlignment(std::string_view name, UiAlignment& out);
 namespace content {
 // Authored as the alignment's name, e.g. "MiddleCenter".
 template <>
-struct FieldCodec<UiAlignment> {
+struct FieldCodec<UiAlignment> : PlainCopy {
     static const char* typeName() { return "alignment"; }
     static bool read(const nlohmann::json& j, UiAlignment& out, FieldContext& ctx);
 };

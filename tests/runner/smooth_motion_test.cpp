@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -61,6 +62,7 @@ struct Frame {
 struct Ride {
     const char* scene;
     double drivingAt;  // game seconds: the autoplay child has the train driving fast here
+    friend void PrintTo(const Ride& r, std::ostream* os) { *os << r.scene; }
 };
 
 class SmoothMotionTest : public ::testing::TestWithParam<Ride> {
