@@ -18,8 +18,8 @@
 #include "engine/content/registry.h"
 #include "engine/engine.h"
 #include "engine/physics/rigidbody2d.h"
+#include "engine/platform/platform.h"
 #include "engine/render/render_backend.h"
-#include "engine/render/scene_renderer.h"
 #include "engine/scene_manager.h"
 #include "framework/norrik_plugin_config.h"
 #include "runner/autoplay.h"
@@ -77,12 +77,12 @@ class SmoothMotionTest : public ::testing::TestWithParam<Ride> {
         c.screenHeight = 540;
         c.contentDir = std::filesystem::path(TK_SOURCE_DIR) / "content";
         c.dataDir = dir_.path() / "data";
-        engine::Engine e(c);
+        TrainSpriteProbe probe;
+        engine::Platform platform;
+        platform.drawing = &probe;
+        engine::Engine e(c, platform);
         NorrikPlugin::NorrikPluginConfig::load(e.persistentDataPath());
         EXPECT_TRUE(e.scenes().loadSceneNow(GetParam().scene));
-        TrainSpriteProbe probe;
-        engine::SceneRenderer renderer(e, probe);
-        renderer.attach();
         Autoplay autoplay(1);
         const int warmup = static_cast<int>(GetParam().drivingAt * 60.0);
         std::vector<Frame> frames;
