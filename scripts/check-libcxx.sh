@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Syntax-only pass over engine/ and framework/ sources against libc++.
+# Syntax-only pass against libc++ over every folder that ships on the phone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,7 +9,9 @@ JOBS=${JOBS:-$(nproc)}
 read -r -a DEP_FLAGS <<<"$(pkg-config --cflags sdl2) -I/usr/include"
 FLAGS=(-std=c++20 -stdlib=libc++ -fsyntax-only -I. "${DEP_FLAGS[@]}")
 
-mapfile -d '' FILES < <(find engine framework -type f -name '*.cpp' -print0 2>/dev/null | sort -z)
+# The phone build compiles these folders with the NDK's libc++; the desktop back-ends never ship.
+PHONE_DIRS=(engine framework ride train elements app)
+mapfile -d '' FILES < <(find "${PHONE_DIRS[@]}" -type f -name '*.cpp' -print0 2>/dev/null | sort -z)
 
 if [[ ${#FILES[@]} -eq 0 ]]; then
   echo "libc++ syntax check: 0 files ok"
