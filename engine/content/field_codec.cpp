@@ -1,5 +1,6 @@
 #include "engine/content/field_codec.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/assets.h"
@@ -105,6 +106,44 @@ bool readRecordFields(const nlohmann::json& j, void* record, const std::vector<F
             return false;
         }
     }
+    return true;
+}
+
+bool readInteger(const nlohmann::json& j, std::int64_t& out, FieldContext& ctx) {
+    if (!j.is_number_integer()) return ctx.fail("expected integer, got " + describeJson(j));
+    out = j.get<std::int64_t>();
+    return true;
+}
+
+bool readNumber(const nlohmann::json& j, double& out, FieldContext& ctx) {
+    if (!j.is_number()) return ctx.fail("expected number, got " + describeJson(j));
+    out = j.get<double>();
+    return true;
+}
+
+bool readArray(const nlohmann::json& j, const std::function<void(std::size_t count)>& resize,
+               const std::function<bool(std::size_t index, const nlohmann::json& item)>& readItem,
+               FieldContext& ctx) {
+    if (!j.is_array()) return ctx.fail("expected array, got " + describeJson(j));
+    resize(j.size());
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        if (!readItem(i, j[i])) {
+            ctx.error = "[" + std::to_string(i) + "]: " + ctx.error;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FieldCodec<bool>::read(const nlohmann::json& j, bool& out, FieldContext& ctx) {
+    if (!j.is_boolean()) return ctx.fail("expected bool, got " + describeJson(j));
+    out = j.get<bool>();
+    return true;
+}
+
+bool FieldCodec<std::string>::read(const nlohmann::json& j, std::string& out, FieldContext& ctx) {
+    if (!j.is_string()) return ctx.fail("expected text, got " + describeJson(j));
+    out = j.get<std::string>();
     return true;
 }
 

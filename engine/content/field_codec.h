@@ -15,6 +15,12 @@
 //   sprite            {"sprite": "<name>"} or null
 //   array             [ ... ] of any of these
 //   record            { "field": value, ... } for structs with a reflect function
+//
+// Only the JSON forward declarations are needed here: every component's header reaches this one
+// through registry.h. Codecs are declared here and defined in field_codec.cpp; the templates only
+// hand the JSON value on to non-template helpers.
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -23,7 +29,7 @@
 #include <typeindex>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/game_object.h"
 #include "engine/math.h"
@@ -104,6 +110,13 @@ struct PlainCopy {
 std::string describeJson(const nlohmann::json& j);
 bool readRecordFields(const nlohmann::json& j, void* record, const std::vector<FieldInfo>& fields,
                       FieldContext& ctx);
+bool readInteger(const nlohmann::json& j, std::int64_t& out, FieldContext& ctx);
+bool readNumber(const nlohmann::json& j, double& out, FieldContext& ctx);
+// Checks that j is an array, then reads its items in order: `resize` gets the item count first.
+// A failing item's error is prefixed with its index.
+bool readArray(const nlohmann::json& j, const std::function<void(std::size_t count)>& resize,
+               const std::function<bool(std::size_t index, const nlohmann::json& item)>& readItem,
+               FieldContext& ctx);
 
 template <class F, class Enable = void>
 struct FieldCodec;  // no codec: the field type cannot be authored
@@ -111,11 +124,7 @@ struct FieldCodec;  // no codec: the field type cannot be authored
 template <>
 struct FieldCodec<bool> : PlainCopy {
     static const char* typeName() { return "bool"; }
-    static bool read(const nlohmann::json& j, bool& out, FieldContext& ctx) {
-        if (!j.is_boolean()) return ctx.fail("expected bool, got " + describeJson(j));
-        out = j.get<bool>();
-        return true;
-    }
+    static bool read(const nlohmann::json& j, bool& out, FieldContext& ctx);
 };
 
 template <class F>
@@ -123,8 +132,9 @@ struct FieldCodec<F, std::enable_if_t<std::is_integral_v<F> && !std::is_same_v<F
     : PlainCopy {
     static const char* typeName() { return "integer"; }
     static bool read(const nlohmann::json& j, F& out, FieldContext& ctx) {
-        if (!j.is_number_integer()) return ctx.fail("expected integer, got " + describeJson(j));
-        out = j.get<F>();
+        std::int64_t value = 0;
+        if (!readInteger(j, value, ctx)) return false;
+        out = static_cast<F>(value);
         return true;
     }
 };
@@ -133,8 +143,9 @@ template <class F>
 struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> : PlainCopy {
     static const char* typeName() { return "number"; }
     static bool read(const nlohmann::json& j, F& out, FieldContext& ctx) {
-        if (!j.is_number()) return ctx.fail("expected number, got " + describeJson(j));
-        out = j.get<F>();
+        double value = 0.0;
+        if (!readNumber(j, value, ctx)) return false;
+        out = static_cast<F>(value);
         return true;
     }
 };
@@ -142,11 +153,7 @@ struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> : PlainCopy 
 template <>
 struct FieldCodec<std::string> : PlainCopy {
     static const char* typeName() { return "text"; }
-    static bool read(const nlohmann::json& j, std::string& out, FieldContext& ctx) {
-        if (!j.is_string()) return ctx.fail("expected text, got " + describeJson(j));
-        out = j.get<std::string>();
-        return true;
-    }
+    static bool read(const nlohmann::json& j, std::string& out, FieldContext& ctx);
 };
 
 template <>
@@ -225,16 +232,15 @@ template <class E>
 struct FieldCodec<std::vector<E>> {
     static const char* typeName() { return "array"; }
     static bool read(const nlohmann::json& j, std::vector<E>& out, FieldContext& ctx) {
-        if (!j.is_array()) return ctx.fail("expected array, got " + describeJson(j));
-        std::vector<E> values(j.size());
-        for (std::size_t i = 0; i < j.size(); ++i) {
-            if (!FieldCodec<E>::read(j[i], values[i], ctx)) {
-                ctx.error = "[" + std::to_string(i) + "]: " + ctx.error;
-                return false;
-            }
-        }
-        out = std::move(values);
-        return true;
+        std::vector<E> values;
+        const bool ok = readArray(
+            j, [&values](std::size_t count) { values.resize(count); },
+            [&values, &ctx](std::size_t i, const nlohmann::json& item) {
+                return FieldCodec<E>::read(item, values[i], ctx);
+            },
+            ctx);
+        if (ok) out = std::move(values);
+        return ok;
     }
     static void copy(const std::vector<E>& from, std::vector<E>& to, const RefRemap& remap);
 };

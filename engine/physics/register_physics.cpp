@@ -1,5 +1,7 @@
 #include "engine/physics/register_physics.h"
 
+#include <nlohmann/json.hpp>
+
 // game_object.h first: field_codec.h uses GameObject without including it.
 #include "engine/game_object.h"
 

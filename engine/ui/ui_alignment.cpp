@@ -1,6 +1,7 @@
 #include "engine/ui/ui_alignment.h"
 
 #include <array>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 

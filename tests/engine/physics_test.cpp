@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <box2d/box2d.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
