@@ -1,5 +1,6 @@
 #include "app/game_components.h"
 
+#include "elements/element_components.h"
 #include "engine/content/registry.h"
 #include "framework/register_framework.h"
 #include "ride/ride_components.h"
@@ -10,4 +11,5 @@ void registerGameComponents(engine::content::ComponentRegistry& registry) {
     NorrikPlugin::registerFrameworkComponents(registry);
     registerRideComponents(registry);
     registerTrainComponents(registry);
+    registerElementComponents(registry);
 }

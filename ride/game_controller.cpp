@@ -32,6 +32,8 @@ void GameController::reflect(engine::content::Fields<GameController>& f) {
 
 std::string GameController::validateContent() const {
     using namespace ride_checks;
+    // A disabled one builds nothing: a pattern-table ride carries one for its burst effects.
+    if (!enabled()) return {};
     for (const auto& [list, field] :
          {std::pair{&common_bg, "common_bg"}, std::pair{&oneTime_bg, "oneTime_bg"}}) {
         if (std::string error = needSegments(*list, field); !error.empty()) return error;

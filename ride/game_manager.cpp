@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "elements/disappear_on_tap.h"
+#include "elements/element_checks.h"
 #include "engine/content/template.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -72,6 +73,24 @@ std::string GameManager::validateContent() const {
         }
     }
     return {};
+}
+
+std::string GameManager::validateOnObject(const engine::content::ObjectContent& object) const {
+    if (!enabled()) return {};
+    std::vector<std::pair<std::string, TemplateRef>> placed = {{"sky_fall", sky_fall},
+                                                               {"bird1", bird1},
+                                                               {"bird2", bird2},
+                                                               {"treeWithBird", treeWithBird},
+                                                               {"balloon", balloon},
+                                                               {"upperTurnnel", upperTurnnel},
+                                                               {"redFish", redFish},
+                                                               {"turtle", turtle},
+                                                               {"treasureChest", treasureChest},
+                                                               {"rabbit", rabbit}};
+    for (std::size_t k = 0; k < fruits.size(); ++k) {
+        placed.emplace_back("fruits[" + std::to_string(k) + "]", fruits[k]);
+    }
+    return element_checks::needBurstEffects(placed, object);
 }
 
 void GameManager::awake() {

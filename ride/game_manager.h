@@ -14,6 +14,7 @@
 
 namespace engine::content {
 class Template;
+struct ObjectContent;
 }
 
 class GameManager : public engine::Component {
@@ -61,6 +62,8 @@ class GameManager : public engine::Component {
     // A disabled GameManager builds nothing and is not checked: a ride of the other builder
     // carries one only for LoadScene.
     std::string validateContent() const override;
+    // Element templates that burst when tapped need the scene's burst effects.
+    std::string validateOnObject(const engine::content::ObjectContent& object) const;
 
     // The end-of-ride buttons' operation: resets the segment budget, reports the button and
     // loads the next scene at the end of the frame. "reply" replays "TrainS2", "back" and

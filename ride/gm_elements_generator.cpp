@@ -1,5 +1,6 @@
 #include "ride/gm_elements_generator.h"
 
+#include "elements/element_checks.h"
 #include "engine/content/registry.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -27,6 +28,15 @@ std::string GM_Elements_Generator::validateContent() const {
                (hasSpecial ? "2" : "1") + ")";
     }
     return {};
+}
+
+std::string GM_Elements_Generator::validateOnObject(
+    const engine::content::ObjectContent& object) const {
+    std::vector<std::pair<std::string, const engine::content::Template*>> placed;
+    for (std::size_t k = 0; k < elementObjects.size(); ++k) {
+        placed.emplace_back("elementObjects[" + std::to_string(k) + "].obj", elementObjects[k].obj);
+    }
+    return element_checks::needBurstEffects(placed, object);
 }
 
 void GM_Elements_Generator::start() {

@@ -15,7 +15,8 @@
 namespace engine::content {
 template <class T>
 class Fields;
-}
+struct ObjectContent;
+}  // namespace engine::content
 
 class GM_Elements_Generator : public engine::Component {
   public:
@@ -31,6 +32,8 @@ class GM_Elements_Generator : public engine::Component {
     static void reflect(engine::content::Fields<GM_Elements_Generator>& f);
     // A non-empty catalogue of set templates and a limit that lets fill-ins be drawn.
     std::string validateContent() const override;
+    // Elements that burst when tapped need the scene's burst effects.
+    std::string validateOnObject(const engine::content::ObjectContent& object) const;
 
     void start() override;
     void update() override;

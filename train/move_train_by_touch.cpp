@@ -37,7 +37,8 @@ void MoveTrainByTouch::update() {
             if (ex > px) isBack = true;
             if (ex < px) {
                 isForward = true;
-                playAudio();
+                // A press on the engine itself toots through the engine's own tap.
+                if (input.hitTest(input.primaryPosition()) != e) playAudio();
             }
         } else if (!warnedNoEngine_) {
             warnedNoEngine_ = true;

@@ -6,6 +6,7 @@
 #include "engine/content/registry.h"
 #include "engine/event_trigger.h"
 #include "engine/line_renderer.h"
+#include "engine/particle_burst.h"
 #include "engine/physics/register_physics.h"
 #include "engine/sprite_renderer.h"
 #include "engine/video/video_player.h"
@@ -26,6 +27,7 @@ void registerEngineComponents(ComponentRegistry& registry) {
     registry.add<LineRenderer>("LineRenderer");
     registry.add<VideoPlayer>("VideoPlayer");
     registry.add<EventTrigger>("EventTrigger");
+    registry.add<ParticleBurst>("ParticleBurst");
 
     registerPhysicsComponents(registry);
 }

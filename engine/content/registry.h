@@ -77,12 +77,14 @@ concept Reflected = requires(Fields<T>& f) {
 
 struct ComponentType;
 class ContentLibrary;
+struct SceneData;
 
 // What a component's load check sees of the object that carries it.
 struct ObjectContent {
     std::string label;                             // `object "A/B"`, as errors name it
     std::vector<const ComponentType*> components;  // its authored components, in order
     const ContentLibrary* library = nullptr;       // null for files read on their own
+    const SceneData* scene = nullptr;              // the scene being read; null for templates
 };
 
 struct ComponentType {

@@ -102,6 +102,7 @@ ObjectContent Validator::contentOf(const Entry& entry) const {
     content.label = entry.label;
     for (const ComponentData& c : entry.data->components) content.components.push_back(c.type);
     content.library = library_;
+    content.scene = scene_;
     return content;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/line_renderer.h"
+#include "engine/particle_burst.h"
 #include "engine/physics/collider2d.h"
 #include "engine/render/render_backend.h"
 #include "engine/sprite_renderer.h"
@@ -41,6 +42,7 @@ struct SceneRenderer::Item {
     float z = 0.f;
     std::size_t sequence = 0;  // creation order, to keep ties stable
     bool isLine = false;
+    bool isParticle = false;
     SpriteDraw sprite;
     std::vector<Vec2> points;
     float width = 0.f;
@@ -129,6 +131,24 @@ void SceneRenderer::collectWorld(std::vector<Item>& items) const {
             }
             items.push_back(std::move(item));
         }
+        for (const auto* burst : o->getComponents<ParticleBurst>()) {
+            if (!burst->enabled()) continue;
+            for (const ParticleBurst::Drawn& p : burst->drawn()) {
+                Item item;
+                item.isParticle = true;
+                item.sortingOrder = burst->sortingOrder;
+                item.z = t.position.z;
+                item.sequence = sequence;
+                SpriteDraw& d = item.sprite;
+                d.sprite = burst->sprite;
+                d.tint = p.color;
+                d.angle = p.angle;
+                d.roundness = 0.5f;  // without a picture: round dots
+                d.center = toScreen(p.position);
+                d.size = Vec2(p.size) * pixelsPerUnit * scale_;
+                items.push_back(std::move(item));
+            }
+        }
     }
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
@@ -159,6 +179,10 @@ void SceneRenderer::render() {
             continue;
         }
         backend_.drawSprite(item.sprite);
+        if (item.isParticle) {
+            ++stats_.particles;
+            continue;
+        }
         ++(item.sprite.sprite != nullptr ? stats_.sprites : stats_.placeholders);
     }
 

@@ -1,0 +1,32 @@
+#include "elements/element_components.h"
+
+#include "elements/animation_sound.h"
+#include "elements/bubble_bust.h"
+#include "elements/bubble_pop.h"
+#include "elements/destroy_object.h"
+#include "elements/detect_collision.h"
+#include "elements/disappear_on_tap.h"
+#include "elements/house_smoke.h"
+#include "elements/on_tap_destroy.h"
+#include "elements/on_tap_sound.h"
+#include "elements/on_touch_play_animation.h"
+#include "elements/play_anime_near.h"
+#include "elements/tap_animation.h"
+#include "engine/content/registry.h"
+
+void registerElementComponents(engine::content::ComponentRegistry& registry) {
+    // Tap-to-burst and self-removal.
+    registry.add<OnTapDestroy>("OnTapDestroy");
+    registry.add<DisappearOnTap>("DisappearOnTap");
+    // Small reactions to taps, presses and the train's approach.
+    registry.add<BubbleBust>("BubbleBust");
+    registry.add<BubblePop>("BubblePop");
+    registry.add<DestroyObject>("DestroyObject");
+    registry.add<DetectCollision>("DetectCollision");
+    registry.add<OnTouchPlayAnimation>("OnTouchPlayAnimation");
+    registry.add<PlayAnime_near>("PlayAnime_near");
+    registry.add<House_Smoke>("House_Smoke");
+    registry.add<AnimationSound>("AnimationSound");
+    registry.add<OnTapSound>("OnTapSound");
+    registry.add<TapAnimation>("TapAnimation");
+}

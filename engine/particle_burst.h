@@ -1,0 +1,65 @@
+#pragma once
+// A short burst of bright particles that flies out from its object, falls, fades and then
+// removes the object. The particles take the colour of the object's SpriteRenderer (white
+// without one), mixed with a little white so that the burst sparkles; that sprite itself swells
+// and fades as the burst's flash. Every particle is drawn from the engine's random when the
+// burst starts, so a seeded run bursts the same way. The scene renderer draws the particles.
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/math.h"
+
+namespace engine {
+
+struct Sprite;
+namespace content {
+template <class T>
+class Fields;
+}
+
+class ParticleBurst : public Component {
+  public:
+    // Editor-set.
+    int count = 14;
+    float lifetime = 0.6f;  // seconds until the object goes
+    float speedMin = 2.5f;  // units per second
+    float speedMax = 5.f;
+    float size = 0.35f;              // a particle's starting width in world units
+    float gravity = -6.f;            // units per second squared along y
+    float flashScale = 2.f;          // the object's own picture swells to this times its scale
+    const Sprite* sprite = nullptr;  // the particles' picture; none: round dots
+    int sortingOrder = 21;
+
+    struct Particle {
+        Vec2 velocity{0.f};
+        float size = 1.f;       // times `size`
+        float spin = 0.f;       // degrees per second
+        float whiteness = 0.f;  // 0: the burst's colour, 1: white
+    };
+    struct Drawn {
+        Vec2 position{0.f};  // world
+        float size = 0.f;    // world units
+        float angle = 0.f;   // degrees
+        Color color;
+    };
+
+    static void reflect(content::Fields<ParticleBurst>& f);
+
+    void start() override;
+    void update() override;
+
+    // Seconds since the burst started (0 before).
+    float age() const;
+    // The burst's colour: its object's sprite colour.
+    Color tint() const;
+    const std::vector<Particle>& particles() const { return particles_; }
+    // Where each particle is now, for drawing.
+    std::vector<Drawn> drawn() const;
+
+  private:
+    std::vector<Particle> particles_;
+    Vec3 flashScaleBase_{1.f};
+    double startedAt_ = -1.0;
+};
+
+}  // namespace engine
