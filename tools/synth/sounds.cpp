@@ -250,6 +250,53 @@ Buffer makeDropMusic() {
     return out;
 }
 
+Buffer makeTweet() {
+    // A bird: two quick chirps sweeping up and falling back.
+    Buffer out(0.35);
+    for (int i = 0; i < 2; ++i) {
+        out.add(
+            i * 0.16, 0.14,
+            [osc = swept(
+                 [](double t) { return 2600.0 + 1500.0 * std::sin(kPi * std::min(t / 0.12, 1.0)); },
+                 [](double p) { return sine(p) + 0.1f * sine(2 * p); })](double t) mutable {
+                return gate(t, 0.12, 0.008, 0.03) * osc(t);
+            });
+    }
+    out.normalise(0.8f * kEffectPeak);
+    return out;
+}
+
+Buffer makeBoing() {
+    // A spring: a low tone whose pitch wobbles up and settles.
+    Buffer out(0.45);
+    out.add(0, 0.45,
+            [osc = swept(
+                 [](double t) {
+                     return 180.0 + 220.0 * t / 0.45 +
+                            60.0 * std::exp(-t * 6.0) * std::sin(2 * kPi * 14.0 * t);
+                 },
+                 [](double p) { return sine(p) + 0.2f * triangle(p); })](double t) mutable {
+                return pluck(t, 0.004, 0.16) * osc(t);
+            });
+    out.normalise(kEffectPeak);
+    return out;
+}
+
+Buffer makeBlub() {
+    // Water: two bubbles rising in pitch.
+    Buffer out(0.3);
+    for (int i = 0; i < 2; ++i) {
+        const double base = i == 0 ? 320.0 : 460.0;
+        out.add(i * 0.11, 0.16,
+                [osc = swept([base](double t) { return base * (1.0 + 3.0 * t / 0.16); },
+                             [](double p) { return sine(p); })](double t) mutable {
+                    return pluck(t, 0.003, 0.04) * osc(t);
+                });
+    }
+    out.normalise(0.9f * kEffectPeak);
+    return out;
+}
+
 std::vector<Sound> makeAllSounds() {
     std::vector<Sound> all;
     all.push_back({"pop", false, makePop()});
@@ -257,6 +304,9 @@ std::vector<Sound> makeAllSounds() {
     all.push_back({"toot", false, makeToot()});
     all.push_back({"chug", true, makeChug()});
     all.push_back({"bell", false, makeBell()});
+    all.push_back({"tweet", false, makeTweet()});
+    all.push_back({"boing", false, makeBoing()});
+    all.push_back({"blub", false, makeBlub()});
     all.push_back({"ride_music", true, makeRideMusic()});
     all.push_back({"home_music", true, makeHomeMusic()});
     all.push_back({"drop", true, makeDropMusic()});

@@ -21,6 +21,10 @@ Buffer makeSparkle();
 Buffer makeToot();
 Buffer makeChug();
 Buffer makeBell();
+// Animals and water answering a tap.
+Buffer makeTweet();
+Buffer makeBoing();
+Buffer makeBlub();
 Buffer makeRideMusic();
 Buffer makeHomeMusic();
 Buffer makeDropMusic();
