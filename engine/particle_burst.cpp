@@ -34,6 +34,7 @@ void ParticleBurst::reflect(content::Fields<ParticleBurst>& f) {
 
 void ParticleBurst::start() {
     startedAt_ = engine().time().time;
+    if (const auto* r = gameObject().getComponent<SpriteRenderer>()) tint_ = r->color;
     flashScaleBase_ = transform().localScale();
     Random& random = engine().random();
     const int n = std::max(count, 0);
@@ -59,6 +60,7 @@ float ParticleBurst::age() const {
 }
 
 Color ParticleBurst::tint() const {
+    if (startedAt_ >= 0.0) return tint_;
     const auto* r = gameObject().getComponent<SpriteRenderer>();
     return r != nullptr ? r->color : Color{};
 }
@@ -67,10 +69,13 @@ void ParticleBurst::update() {
     const float life = std::max(lifetime, 1e-3f);
     const float f = std::clamp(age() / life, 0.f, 1.f);
     // The flash: quick swell, then it fades while the particles fly on.
-    const float swell = 1.f - (1.f - f) * (1.f - f);
+    const float g = std::min(1.f, 2.5f * f);
+    const float swell = 1.f - (1.f - g) * (1.f - g);
     transform().setLocalScale(flashScaleBase_ * (0.5f + (flashScale - 0.5f) * swell));
     if (auto* r = gameObject().getComponent<SpriteRenderer>()) {
-        r->color.a = std::clamp(1.f - 1.6f * f, 0.f, 1.f);
+        // A flash is light: it whitens as it fades instead of muddying into the sky.
+        r->color = mix(tint_, Color{}, 0.3f + 0.5f * f);
+        r->color.a = std::clamp(1.f - 2.5f * f, 0.f, 1.f);
     }
     if (age() >= life) engine().destroy(gameObject());
 }

@@ -1,9 +1,10 @@
 #pragma once
 // A short burst of bright particles that flies out from its object, falls, fades and then
-// removes the object. The particles take the colour of the object's SpriteRenderer (white
-// without one), mixed with a little white so that the burst sparkles; that sprite itself swells
-// and fades as the burst's flash. Every particle is drawn from the engine's random when the
-// burst starts, so a seeded run bursts the same way. The scene renderer draws the particles.
+// removes the object. The particles take the colour of the object's SpriteRenderer as the burst
+// starts (white without one), mixed with a little white so that the burst sparkles; that sprite
+// itself swells and fades as the burst's flash. Every particle is drawn from the engine's random
+// when the burst starts, so a seeded run bursts the same way. The scene renderer draws the
+// particles.
 #include <vector>
 
 #include "engine/component.h"
@@ -50,7 +51,7 @@ class ParticleBurst : public Component {
 
     // Seconds since the burst started (0 before).
     float age() const;
-    // The burst's colour: its object's sprite colour.
+    // The burst's colour: its object's sprite colour as the burst starts.
     Color tint() const;
     const std::vector<Particle>& particles() const { return particles_; }
     // Where each particle is now, for drawing.
@@ -59,6 +60,7 @@ class ParticleBurst : public Component {
   private:
     std::vector<Particle> particles_;
     Vec3 flashScaleBase_{1.f};
+    Color tint_;
     double startedAt_ = -1.0;
 };
 
