@@ -9,6 +9,7 @@
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/line_renderer.h"
+#include "engine/particle_burst.h"
 #include "engine/physics/collider2d.h"
 #include "engine/platform/video_backend.h"
 #include "engine/render/render_backend.h"
@@ -305,3 +306,27 @@ TEST_F(SceneRendererTest, VideoFramesGoBehindOrOverTheWorldByRenderMode) {
 }
 
 }  // namespace
+
+TEST_F(SceneRendererTest, ParticleBurstsAreDrawnAsTintedDotsAboveTheirFlash) {
+    GameObject& o = e->createObject("burst(Clone)");
+    auto& flash = o.addComponent<engine::SpriteRenderer>();
+    flash.sprite = &picture;
+    flash.color = {1.f, 0.f, 0.f, 1.f};
+    flash.sortingOrder = 20;
+    auto& b = o.addComponent<engine::ParticleBurst>();
+    b.count = 6;
+    b.sortingOrder = 21;
+    e->step(1.f / 60.f);
+    engine::SceneRenderer renderer(*e, backend);
+    renderer.render();
+    EXPECT_EQ(renderer.lastFrame().particles, 6);
+    ASSERT_EQ(backend.sprites.size(), 7u);
+    EXPECT_EQ(backend.sprites.front().sprite, &picture) << "the flash first";
+    for (std::size_t k = 1; k < backend.sprites.size(); ++k) {
+        const engine::SpriteDraw& d = backend.sprites[k];
+        EXPECT_EQ(d.sprite, nullptr);
+        EXPECT_EQ(d.roundness, 0.5f) << "round dots";
+        EXPECT_EQ(d.tint.r, 1.f);
+        EXPECT_GT(d.size.x, 0.f);
+    }
+}
