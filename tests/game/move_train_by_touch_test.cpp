@@ -75,6 +75,18 @@ INSTANTIATE_TEST_SUITE_P(Sides, MoveTrainByTouchPressTest,
                                            PressCase{3.f, false, true, 1},
                                            PressCase{0.f, false, false, 0}));
 
+TEST_F(MoveTrainByTouchTest, APressOnTheEngineItselfDrivesButLeavesTheTootToTheEngine) {
+    press(0.3f);  // on the engine's box, ahead of its middle
+    step();
+    EXPECT_TRUE(drive->isForward);
+    EXPECT_EQ(source->playCount(), 0) << "the engine's own tap toots";
+    release(0.3f);
+    step();
+    press(3.f);  // ahead of the engine, on nothing
+    step();
+    EXPECT_EQ(source->playCount(), 1);
+}
+
 TEST_F(MoveTrainByTouchTest, EveryForwardPressPlaysTheSound) {
     for (int k = 0; k < 3; ++k) {
         press(4.f);
