@@ -1,8 +1,8 @@
 #include "elements/element_checks.h"
 
 #include "elements/on_tap_destroy.h"
+#include "engine/content/object_data.h"
 #include "engine/content/registry.h"
-#include "engine/content/scene_data.h"
 #include "engine/content/template.h"
 #include "engine/physics/collider2d.h"
 #include "engine/sprite_renderer.h"
@@ -22,8 +22,9 @@ bool carriesTapToBurst(const engine::content::Template& t) {
 }
 
 // The authored "disappearEffects" template names of the scene's "GameController" object.
-bool sceneBurstEffects(const engine::content::SceneData& scene, std::vector<std::string>& names) {
-    for (const auto& object : scene.objects) {
+bool sceneBurstEffects(const std::vector<engine::content::ObjectData>& objects,
+                       std::vector<std::string>& names) {
+    for (const auto& object : objects) {
         if (object.name != "GameController") continue;
         for (const auto& component : object.components) {
             if (component.type == nullptr || component.type->name != "GameController") continue;
@@ -75,13 +76,13 @@ std::string needCollider(const ObjectContent& object, std::string_view why) {
 
 std::string needBurstEffects(const std::vector<std::pair<std::string, TemplateRef>>& placed,
                              const ObjectContent& builder) {
-    if (builder.scene == nullptr) return {};
+    if (builder.sceneObjects == nullptr) return {};
     for (const auto& [field, tmpl] : placed) {
         if (tmpl == nullptr || !carriesTapToBurst(*tmpl)) continue;
         const std::string lead = "field \"" + field + "\": template \"" + tmpl->name() +
                                  "\" bursts when tapped (OnTapDestroy), so the scene ";
         std::vector<std::string> effects;
-        if (!sceneBurstEffects(*builder.scene, effects)) {
+        if (!sceneBurstEffects(*builder.sceneObjects, effects)) {
             return lead + "needs an object \"GameController\" with a GameController component";
         }
         if (effects.empty()) {
@@ -90,7 +91,8 @@ std::string needBurstEffects(const std::vector<std::pair<std::string, TemplateRe
                    "field \"disappearEffects\"";
         }
         for (std::size_t k = 0; k < effects.size(); ++k) {
-            const engine::content::Template* effect = builder.scene->findTemplate(effects[k]);
+            const engine::content::Template* effect =
+                builder.findSceneTemplate ? builder.findSceneTemplate(effects[k]) : nullptr;
             if (effect != nullptr && effect->rootComponent<engine::SpriteRenderer>() == nullptr) {
                 return lead + "needs a SpriteRenderer on the root of burst template \"" +
                        effects[k] + "\" (GameController field \"disappearEffects\": [" +

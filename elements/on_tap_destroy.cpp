@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "elements/element_checks.h"
 #include "elements/html_color.h"
 #include "engine/animator.h"

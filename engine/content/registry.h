@@ -77,14 +77,19 @@ concept Reflected = requires(Fields<T>& f) {
 
 struct ComponentType;
 class ContentLibrary;
-struct SceneData;
+class Template;
+struct ObjectData;
 
 // What a component's load check sees of the object that carries it.
 struct ObjectContent {
     std::string label;                             // `object "A/B"`, as errors name it
     std::vector<const ComponentType*> components;  // its authored components, in order
     const ContentLibrary* library = nullptr;       // null for files read on their own
-    const SceneData* scene = nullptr;              // the scene being read; null for templates
+    // The scene being read, for checks that need more of it: its top-level objects as
+    // authored, and its templates as its fields name them (scene-local ones first). Null and
+    // empty for template files and files read on their own.
+    const std::vector<ObjectData>* sceneObjects = nullptr;
+    std::function<const Template*(std::string_view name)> findSceneTemplate;
 };
 
 struct ComponentType {

@@ -102,7 +102,12 @@ ObjectContent Validator::contentOf(const Entry& entry) const {
     content.label = entry.label;
     for (const ComponentData& c : entry.data->components) content.components.push_back(c.type);
     content.library = library_;
-    content.scene = scene_;
+    if (scene_ != nullptr) {
+        content.sceneObjects = &scene_->objects;
+        content.findSceneTemplate = [scene = scene_](std::string_view name) {
+            return scene->findTemplate(name);
+        };
+    }
     return content;
 }
 
