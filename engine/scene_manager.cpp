@@ -27,7 +27,7 @@ const content::SceneData* fetchScene(Engine& engine, std::string_view name) {
 bool SceneManager::loadScene(std::string_view name) {
     // Checked now so that a bad request fails at once and the current scene stays.
     if (fetchScene(engine_, name) == nullptr) return false;
-    pending_.push_back({std::string(name), nullptr, frameEnds_});
+    pending_.push_back({std::string(name), nullptr, frameEnds_, nullptr});
     return true;
 }
 
@@ -44,14 +44,27 @@ std::shared_ptr<const AsyncOperation> SceneManager::loadSceneAsync(std::string_v
     auto op = std::make_shared<AsyncOperation>();
     // A scene that cannot be loaded leaves the operation not done: the current scene stays.
     if (fetchScene(engine_, name) == nullptr) return op;
-    pending_.push_back({std::string(name), op, frameEnds_ + 1});
+    pending_.push_back({std::string(name), op, frameEnds_ + 1, nullptr});
+    return op;
+}
+
+std::shared_ptr<const AsyncOperation> SceneManager::loadSceneAsync(
+    std::shared_ptr<const content::SceneData> scene) {
+    auto op = std::make_shared<AsyncOperation>();
+    if (scene == nullptr) {
+        Log::error("Cannot load a scene that was not read");
+        return op;
+    }
+    const std::string name = scene->name;
+    pending_.push_back({name, op, frameEnds_ + 1, std::move(scene)});
     return op;
 }
 
 bool SceneManager::loadSceneNow(std::string_view name) {
     const content::SceneData* data = fetchScene(engine_, name);
     if (data == nullptr) return false;
-    apply(*data);
+    apply(*data, true);
+    held_.reset();
     return true;
 }
 
@@ -77,7 +90,13 @@ void SceneManager::applyPendingLoad() {
     pending_ = std::move(later);
     if (due.empty()) return;
     // Several loads due together: the last one asked for wins.
-    if (const content::SceneData* data = fetchScene(engine_, due.back().name)) apply(*data);
+    if (std::shared_ptr<const content::SceneData> held = due.back().data) {
+        apply(*held, false);
+        held_ = std::move(held);
+    } else if (const content::SceneData* data = fetchScene(engine_, due.back().name)) {
+        apply(*data, true);
+        held_.reset();
+    }
     for (Pending& p : due) {
         if (p.op) {
             p.op->progress = 1.f;
@@ -86,7 +105,7 @@ void SceneManager::applyPendingLoad() {
     }
 }
 
-void SceneManager::apply(const content::SceneData& data) {
+void SceneManager::apply(const content::SceneData& data, bool fromContentFolder) {
     std::vector<ObjectRef> roots;
     for (GameObject* o : engine_.objects()) {
         if (!o->destroyed() && o->parent() == nullptr && !o->persistent())
@@ -98,7 +117,9 @@ void SceneManager::apply(const content::SceneData& data) {
     }
     ids_.clear();
     activeName_ = data.name;
-    activeIndex_ = engine_.content() != nullptr ? engine_.content()->buildIndex(data.name) : -1;
+    activeIndex_ = fromContentFolder && engine_.content() != nullptr
+                       ? engine_.content()->buildIndex(data.name)
+                       : -1;
     content::buildScene(engine_, data, ids_);
     if (engine_.events().sceneLoaded) {
         const std::string name = activeName_;

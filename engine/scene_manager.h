@@ -30,6 +30,10 @@ class SceneManager {
     bool loadScene(int buildIndex);
     // Loads the scene at the end of the next frame and reports when it is done.
     std::shared_ptr<const AsyncOperation> loadSceneAsync(std::string_view name);
+    // The same for a validated scene from outside the content folder (a content bundle): held
+    // while it is the active scene; its build index is -1.
+    std::shared_ptr<const AsyncOperation> loadSceneAsync(
+        std::shared_ptr<const content::SceneData> scene);
     // Loads now (the runner's first scene and tests); false with a logged error on bad content.
     bool loadSceneNow(std::string_view name);
 
@@ -45,12 +49,13 @@ class SceneManager {
 
   private:
     // Replaces every object that does not survive scene loads with the scene's objects.
-    void apply(const content::SceneData& data);
+    void apply(const content::SceneData& data, bool fromContentFolder);
 
     struct Pending {
         std::string name;
         std::shared_ptr<AsyncOperation> op;
         long long atFrameEnd = 0;  // applies at this frame end (counted by frameEnds_) or later
+        std::shared_ptr<const content::SceneData> data;  // set for a scene from elsewhere
     };
 
     Engine& engine_;
@@ -59,6 +64,7 @@ class SceneManager {
     std::vector<Pending> pending_;
     long long frameEnds_ = 0;  // applyPendingLoad() calls so far
     std::map<std::string, ObjectRef, std::less<>> ids_;
+    std::shared_ptr<const content::SceneData> held_;  // the active scene when from elsewhere
     friend class SceneBuilderAccess;
 };
 

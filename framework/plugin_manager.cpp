@@ -7,7 +7,10 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/ui/canvas.h"
 #include "framework/analytics/analytics_manager.h"
+#include "framework/assets/asset_manager.h"
+#include "framework/localization/localization_manager.h"
 #include "framework/norrik_plugin_config.h"
 #include "framework/plugin_resources.h"
 
@@ -72,12 +75,14 @@ void PluginManager::placeResources() {
 void PluginManager::createServices() {
     // Each service is stored before the next is created, since later ones reach earlier ones
     // through their owner, this manager:
-    //   1. LocalizationManager -> _localization   (joins with the CSV localisation)
+    //   1. LocalizationManager -> _localization
     //   2. UIManager           -> _ui             (joins with the dialogs)
     //   3. AnalyticsManager    -> _analytics      (starts the analytics client)
     //   4. WebViewManager      -> _webView        (joins with the web view)
     //   5. MoreAppsThumb       -> _moreAppsThumb  (joins with the cross-promotion; last, since
     //                                              its constructor starts the feed download)
+    _localization = std::make_unique<Localization::CSV::LocalizationManager>(
+        engine(), NorrikPluginConfig::LOCALIZATION_FILE);
     _analytics = std::make_unique<Analytics::AnalyticsManager>(*this);
 }
 
@@ -89,6 +94,14 @@ void PluginManager::update() {
 
 void PluginManager::onDestroy() {
     release();
+}
+
+std::unique_ptr<AssetManager> PluginManager::GetAssetManager(std::string uri) {
+    return std::make_unique<AssetManager>(*this, std::move(uri));
+}
+
+engine::Canvas* PluginManager::FetchCanvas() const {
+    return engine().findComponent<engine::Canvas>();
 }
 
 void PluginManager::RunAsSequence(std::function<void()> action) {

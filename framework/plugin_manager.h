@@ -6,12 +6,17 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/component.h"
 #include "engine/sequence.h"
 #include "framework/multicast_event.h"
+
+namespace engine {
+class Canvas;
+}
 
 namespace NorrikPlugin {
 
@@ -20,9 +25,10 @@ class PlayerInfo;
 namespace Analytics {
 class AnalyticsManager;
 }
-namespace Localization {
+namespace Localization::CSV {
 class LocalizationManager;
 }
+class AssetManager;
 namespace UI {
 class UIManager;
 }
@@ -54,7 +60,7 @@ class PluginManager : public engine::Component {
     PlayerInfo* playerInfo() const { return _playerInfo; }
     WebView::WebViewManager* webView() const { return _webView; }
     MoreApps::MoreAppsThumb* moreAppsThumb() const { return _moreAppsThumb; }
-    Localization::LocalizationManager* localization() const { return _localization; }
+    Localization::CSV::LocalizationManager* localization() const { return _localization.get(); }
 
     // Raised with status = true on the main thread, the frame after the cross-promotion web view
     // was closed. Subscribe and unsubscribe from any thread.
@@ -73,8 +79,11 @@ class PluginManager : public engine::Component {
     // Runs `action` now, inside a timed sequence hosted by the manager that lingers one frame.
     void RunAsSequence(std::function<void()> action);
 
-    // GetAssetManager(uri) and FetchCanvas() join with the asset bundles and the cross-promotion
-    // thumbnails.
+    // A new content-bundle manager downloading from `uri` (the bundle name is appended); the
+    // caller owns it.
+    std::unique_ptr<AssetManager> GetAssetManager(std::string uri);
+    // The first active UI root among the loaded objects, or nullptr.
+    engine::Canvas* FetchCanvas() const;
 
     void awake() override;
     void update() override;
@@ -92,7 +101,7 @@ class PluginManager : public engine::Component {
 
     PluginResources* _resources = nullptr;
     // Owned services. Those not built yet stay nullptr; see createServices() for the order.
-    Localization::LocalizationManager* _localization = nullptr;
+    std::unique_ptr<Localization::CSV::LocalizationManager> _localization;
     UI::UIManager* _ui = nullptr;
     std::unique_ptr<Analytics::AnalyticsManager> _analytics;
     WebView::WebViewManager* _webView = nullptr;

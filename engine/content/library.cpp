@@ -80,90 +80,101 @@ void ContentLibrary::readAssets() {
     std::error_code ec;
     if (!std::filesystem::exists(dir_ / "assets.json", ec)) return;  // no assets
     std::string text, error;
-    nlohmann::json j;
     if (!ContentLoader::readText(dir_ / "assets.json", text)) {
         return fail(file + ": cannot read the asset table");
     }
-    if (!ContentLoader::parseJson(text, file, j, error)) return fail(error);
+    if (!parseAssetTable(text, file, clips_, sprites_, error)) fail(error);
+}
+
+bool ContentLibrary::parseAssetTable(std::string_view text, const std::string& file,
+                                     std::map<std::string, AudioClip, std::less<>>& clips,
+                                     std::map<std::string, Sprite, std::less<>>& sprites,
+                                     std::string& error) {
+    nlohmann::json j;
+    auto failWith = [&](std::string message) {
+        error = std::move(message);
+        return false;
+    };
+    if (!ContentLoader::parseJson(text, file, j, error)) return false;
     if (!j.is_object()) {
-        return fail(file + ": expected {\"clips\": {...}, \"sprites\": {...}}, got " +
-                    describeJson(j));
+        return failWith(file + ": expected {\"clips\": {...}, \"sprites\": {...}}, got " +
+                        describeJson(j));
     }
     for (const auto& [key, table] : j.items()) {
         if (key != "clips" && key != "sprites") {
-            return fail(file + ": unknown key " + quoted(key) + " (keys: clips, sprites)");
+            return failWith(file + ": unknown key " + quoted(key) + " (keys: clips, sprites)");
         }
         if (!table.is_object()) {
-            return fail(file + ": \"" + key + "\" must map names to entries, got " +
-                        describeJson(table));
+            return failWith(file + ": \"" + key + "\" must map names to entries, got " +
+                            describeJson(table));
         }
     }
     auto entryKeys = [&](const std::string& where, const nlohmann::json& entry,
                          std::initializer_list<const char*> keys) {
         if (!entry.is_object()) {
-            fail(file + ": " + where + ": expected an object, got " + describeJson(entry));
-            return false;
+            return failWith(file + ": " + where + ": expected an object, got " +
+                            describeJson(entry));
         }
         for (auto it = entry.begin(); it != entry.end(); ++it) {
             const std::string& key = it.key();
             if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; })) {
-                fail(file + ": " + where + ": unknown key " + quoted(key));
-                return false;
+                return failWith(file + ": " + where + ": unknown key " + quoted(key));
             }
         }
         if (entry.contains("file") && !entry["file"].is_string()) {
-            fail(file + ": " + where + ": \"file\" must be text, got " +
-                 describeJson(entry["file"]));
-            return false;
+            return failWith(file + ": " + where + ": \"file\" must be text, got " +
+                            describeJson(entry["file"]));
         }
         return true;
     };
-    if (auto clips = j.find("clips"); clips != j.end()) {
-        for (const auto& [name, entry] : clips->items()) {
+    if (auto clipTable = j.find("clips"); clipTable != j.end()) {
+        for (const auto& [name, entry] : clipTable->items()) {
             const std::string where = "clip " + quoted(name);
-            if (!entryKeys(where, entry, {"file", "length"})) return;
+            if (!entryKeys(where, entry, {"file", "length"})) return false;
             AudioClip clip{name, entry.value("file", std::string()), 0.f};
             if (!entry.contains("length") || !entry["length"].is_number() ||
                 entry["length"].get<float>() < 0.f) {
-                return fail(file + ": " + where +
-                            ": \"length\" must be seconds (a number >= 0), got " +
-                            describeJson(entry.value("length", nlohmann::json())));
+                return failWith(file + ": " + where +
+                                ": \"length\" must be seconds (a number >= 0), got " +
+                                describeJson(entry.value("length", nlohmann::json())));
             }
             clip.length = entry["length"].get<float>();
-            clips_.emplace(name, std::move(clip));
+            clips.emplace(name, std::move(clip));
         }
     }
-    if (auto sprites = j.find("sprites"); sprites != j.end()) {
-        for (const auto& [name, entry] : sprites->items()) {
+    if (auto spriteTable = j.find("sprites"); spriteTable != j.end()) {
+        for (const auto& [name, entry] : spriteTable->items()) {
             const std::string where = "sprite " + quoted(name);
-            if (!entryKeys(where, entry, {"file", "size", "pixelsPerUnit", "pivot"})) return;
+            if (!entryKeys(where, entry, {"file", "size", "pixelsPerUnit", "pivot"})) return false;
             Sprite sprite{name, entry.value("file", std::string()), Vec2(0.f), 100.f};
             const nlohmann::json size = entry.value("size", nlohmann::json());
             if (!size.is_array() || size.size() != 2 ||
                 !readPositiveNumber(size[0], sprite.size.x) ||
                 !readPositiveNumber(size[1], sprite.size.y)) {
-                return fail(file + ": " + where +
-                            ": \"size\" must be [width, height] in pixels, got " +
-                            describeJson(size));
+                return failWith(file + ": " + where +
+                                ": \"size\" must be [width, height] in pixels, got " +
+                                describeJson(size));
             }
             if (entry.contains("pixelsPerUnit") &&
                 !readPositiveNumber(entry["pixelsPerUnit"], sprite.pixelsPerUnit)) {
-                return fail(file + ": " + where + ": \"pixelsPerUnit\" must be a number > 0, got " +
-                            describeJson(entry["pixelsPerUnit"]));
+                return failWith(file + ": " + where +
+                                ": \"pixelsPerUnit\" must be a number > 0, got " +
+                                describeJson(entry["pixelsPerUnit"]));
             }
             if (entry.contains("pivot")) {
                 const nlohmann::json& pivot = entry["pivot"];
                 if (!pivot.is_array() || pivot.size() != 2 || !pivot[0].is_number() ||
                     !pivot[1].is_number()) {
-                    return fail(file + ": " + where +
-                                ": \"pivot\" must be [x, y] fractions of the picture, got " +
-                                describeJson(pivot));
+                    return failWith(file + ": " + where +
+                                    ": \"pivot\" must be [x, y] fractions of the picture, got " +
+                                    describeJson(pivot));
                 }
                 sprite.pivot = {pivot[0].get<float>(), pivot[1].get<float>()};
             }
-            sprites_.emplace(name, std::move(sprite));
+            sprites.emplace(name, std::move(sprite));
         }
     }
+    return true;
 }
 
 void ContentLibrary::readTemplates() {

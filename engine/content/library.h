@@ -66,6 +66,13 @@ class ContentLibrary {
                                                       std::string* error,
                                                       const ContentLibrary* library = nullptr);
 
+    // An asset table ("clips" and "sprites" by name) given as text, added to the maps; false
+    // with one error message naming `file` when it is bad.
+    static bool parseAssetTable(std::string_view text, const std::string& file,
+                                std::map<std::string, AudioClip, std::less<>>& clips,
+                                std::map<std::string, Sprite, std::less<>>& sprites,
+                                std::string& error);
+
   private:
     void fail(std::string message);
     void readBuildList();

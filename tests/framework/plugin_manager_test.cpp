@@ -9,6 +9,7 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "framework/analytics/analytics_manager.h"
+#include "framework/localization/localization_manager.h"
 #include "framework/plugin_resources.h"
 #include "framework_fixture.h"
 
@@ -35,8 +36,10 @@ TEST_F(PluginManagerTest, InstanceIsCreatedOnceOnAPersistentObject) {
     EXPECT_TRUE(first->gameObject().persistent());
 
     EXPECT_NE(first->analytics(), nullptr);
+    ASSERT_NE(first->localization(), nullptr);
+    EXPECT_FALSE(first->localization()->isReady()) << "the shipped settings name no table";
+    EXPECT_EQ(first->localization()->GetText("ok", "Ok"), "Ok");
     // Services built by later parts of the framework are not there yet.
-    EXPECT_EQ(first->localization(), nullptr);
     EXPECT_EQ(first->ui(), nullptr);
     EXPECT_EQ(first->webView(), nullptr);
     EXPECT_EQ(first->moreAppsThumb(), nullptr);
