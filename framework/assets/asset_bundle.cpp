@@ -45,7 +45,7 @@ std::shared_ptr<AssetBundle> AssetBundle::fromBytes(std::span<const std::uint8_t
 
     std::shared_ptr<AssetBundle> bundle(new AssetBundle());
     bundle->name_ = std::move(name);
-    auto fileLabel = [&](const std::string& path) { return label + "/" + path; };
+    auto fileLabel = [&](const std::string& path) { return label + ": " + path; };
 
     for (const auto& [path, text] : archive->files) {
         if (path == "assets.json") {

@@ -67,7 +67,8 @@ bool readEntry(zip_t* archive, zip_uint64_t index, std::uint64_t size, std::stri
 
 std::optional<BundleManifest> parseBundleManifest(std::string_view json, std::string& error) {
     const std::string file(kManifestName);
-    const nlohmann::json j = nlohmann::json::parse(json, nullptr, /*allow_exceptions=*/false);
+    const nlohmann::ordered_json j =
+        nlohmann::ordered_json::parse(json, nullptr, /*allow_exceptions=*/false);
     if (j.is_discarded()) {
         error = file + ": not valid JSON";
         return std::nullopt;
