@@ -1,8 +1,8 @@
 # Developer entry points. Presets live in CMakePresets.json.
-SOURCE_DIRS := engine platform framework ride train elements app runner tests bench tools
+SOURCE_DIRS := engine platform framework ride train elements app runner tests bench tools fuzz
 SOURCES = $(shell find $(SOURCE_DIRS) -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null)
 
-.PHONY: setup build play test bench tsan format format-check clean
+.PHONY: setup build play test bench tsan fuzz format format-check clean
 
 setup:
 	scripts/setup.sh
@@ -31,6 +31,12 @@ tsan:
 	cmake --preset tsan
 	cmake --build --preset tsan
 	ctest --preset tsan
+
+# libFuzzer targets, each run for FUZZ_SECONDS (default 20) on fuzz/corpus/.
+fuzz: setup
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	scripts/fuzz.sh build/fuzz $(or $(FUZZ_SECONDS),20)
 
 format:
 	clang-format -i $(SOURCES)
