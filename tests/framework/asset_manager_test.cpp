@@ -17,7 +17,7 @@
 #include "framework/assets/asset_manager.h"
 #include "framework/plugin_manager.h"
 #include "framework_fixture.h"
-#include "scripted_web_requests.h"
+#include "tests/support/scripted_web_requests.h"
 #include "zip_writer.h"
 
 using NorrikPlugin::AssetManager;
