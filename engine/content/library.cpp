@@ -289,6 +289,14 @@ std::unique_ptr<SceneData> ContentLibrary::parseScene(std::string_view json, std
     return data;
 }
 
+std::shared_ptr<const SceneData> ContentLibrary::parseSharedScene(std::string_view json,
+                                                                  std::string name,
+                                                                  std::string file,
+                                                                  std::string* error,
+                                                                  const ContentLibrary* library) {
+    return parseScene(json, std::move(name), std::move(file), error, library);
+}
+
 std::unique_ptr<SceneData> ContentLibrary::loadSceneFile(const std::filesystem::path& path,
                                                          std::string* error,
                                                          const ContentLibrary* library) {

@@ -56,6 +56,12 @@ class ContentLibrary {
     static std::unique_ptr<SceneData> parseScene(std::string_view json, std::string name,
                                                  std::string file, std::string* error,
                                                  const ContentLibrary* library = nullptr);
+    // The same, shared: for holders outside the engine, which see SceneData only by name (a
+    // content bundle's scenes, loaded with SceneManager::loadSceneAsync).
+    static std::shared_ptr<const SceneData> parseSharedScene(std::string_view json,
+                                                             std::string name, std::string file,
+                                                             std::string* error,
+                                                             const ContentLibrary* library);
     static std::unique_ptr<SceneData> loadSceneFile(const std::filesystem::path& path,
                                                     std::string* error,
                                                     const ContentLibrary* library = nullptr);

@@ -7,7 +7,6 @@
 #include "engine/game_object.h"
 
 #include "engine/content/library.h"
-#include "engine/content/scene_data.h"
 #include "engine/content/template.h"
 #include "framework/assets/bundle_archive.h"
 
@@ -77,7 +76,7 @@ std::shared_ptr<AssetBundle> AssetBundle::fromBytes(std::span<const std::uint8_t
     for (const std::string& path : archive->manifest.scenes) {
         const std::string sceneName =
             std::filesystem::path(path).stem().string();  // "scenes/<Name>.json"
-        auto scene = engine::content::ContentLibrary::parseScene(
+        auto scene = engine::content::ContentLibrary::parseSharedScene(
             archive->files.find(path)->second, sceneName, fileLabel(path), &error, library);
         if (scene == nullptr) return nullptr;
         bundle->scenes_.push_back(std::move(scene));
@@ -106,8 +105,7 @@ BundleAsset AssetBundle::asset(std::string_view assetName) const {
 
 std::shared_ptr<const engine::content::SceneData> AssetBundle::scene(std::size_t index) const {
     if (index >= scenes_.size()) return nullptr;
-    return std::shared_ptr<const engine::content::SceneData>(shared_from_this(),
-                                                             scenes_[index].get());
+    return scenes_[index];
 }
 
 }  // namespace NorrikPlugin::Assets

@@ -63,7 +63,7 @@ class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
     std::map<std::string, std::unique_ptr<engine::content::Template>, std::less<>> templates_;
     std::map<std::string, engine::AudioClip, std::less<>> clips_;
     std::map<std::string, engine::Sprite, std::less<>> sprites_;
-    std::vector<std::unique_ptr<engine::content::SceneData>> scenes_;
+    std::vector<std::shared_ptr<const engine::content::SceneData>> scenes_;
 };
 
 }  // namespace NorrikPlugin::Assets
