@@ -8,7 +8,9 @@
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/ui/canvas.h"
 #include "framework/analytics/analytics_manager.h"
+#include "framework/assets/asset_manager.h"
 #include "framework/localization/localization_manager.h"
 #include "framework/plugin_resources.h"
 #include "framework_fixture.h"
@@ -127,6 +129,31 @@ TEST_F(PluginManagerTest, InactivePluginResourcesObjectIsNotUsed) {
     PluginManager& m = manager();
     EXPECT_EQ(m.Resources(), nullptr);
     EXPECT_EQ(hidden.parent(), nullptr);
+}
+
+TEST_F(PluginManagerTest, EachAssetManagerIsNewAndServesItsAddress) {
+    PluginManager& m = manager();
+    std::unique_ptr<NorrikPlugin::AssetManager> a = m.GetAssetManager("https://a.example/");
+    std::unique_ptr<NorrikPlugin::AssetManager> b = m.GetAssetManager("https://b.example/");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a.get(), b.get());
+    EXPECT_EQ(a->uri, "https://a.example/");
+    EXPECT_EQ(b->uri, "https://b.example/");
+    EXPECT_EQ(a->localStoragePath, engine().persistentDataPath() / "DownloadedAssetBundles");
+}
+
+TEST_F(PluginManagerTest, FetchCanvasFindsTheFirstActiveCanvas) {
+    PluginManager& m = manager();
+    EXPECT_EQ(m.FetchCanvas(), nullptr) << "no UI root";
+    engine::GameObject& hidden = engine().createObject("Hidden");
+    hidden.addComponent<engine::Canvas>();
+    hidden.setActive(false);
+    EXPECT_EQ(m.FetchCanvas(), nullptr) << "an inactive canvas is not used";
+    engine::GameObject& shown = engine().createObject("Canvas");
+    engine::Canvas& canvas = shown.addComponent<engine::Canvas>();
+    engine().createObject("Later").addComponent<engine::Canvas>();
+    EXPECT_EQ(m.FetchCanvas(), &canvas);
 }
 
 TEST_F(PluginManagerTest, SecondManagerRemovesItsOwnObject) {
