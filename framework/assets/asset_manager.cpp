@@ -77,6 +77,16 @@ void AssetManager::openStored(const std::filesystem::path& path) {
 
 bool AssetManager::store(const std::filesystem::path& path,
                          const std::vector<std::uint8_t>& bytes) {
+    // Writing happens within this call on the main thread, so a temporary file of this bundle
+    // found now was left by a run that stopped mid-write: it goes.
+    const std::string leftover = "." + path.filename().string() + ".";
+    std::error_code ec;
+    for (const auto& item : std::filesystem::directory_iterator(localStoragePath, ec)) {
+        if (item.path().filename().string().starts_with(leftover)) {
+            std::error_code removeError;
+            std::filesystem::remove(item.path(), removeError);
+        }
+    }
     // mkstemp picks the temporary name; the bundle name only ever reaches the final path, and
     // only after it was checked.
     std::string tmp = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
@@ -88,7 +98,7 @@ bool AssetManager::store(const std::filesystem::path& path,
     }
     const bool written = writeAll(fd, bytes);
     const bool closed = ::close(fd) == 0;
-    std::error_code ec;
+    ec.clear();
     if (written && closed) std::filesystem::rename(tmp, path, ec);
     if (!written || !closed || ec) {
         engine::Log::error("AssetManager: cannot store " + path.string() + "; nothing was stored");

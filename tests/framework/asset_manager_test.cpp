@@ -115,6 +115,17 @@ TEST_F(AssetManagerTest, FirstRequestDownloadsStoresAndOpens) {
     EXPECT_EQ(assets_->uri, kBase) << "the base address is not changed";
 }
 
+TEST_F(AssetManagerTest, TemporaryFileLeftByAStoppedRunIsRemoved) {
+    fs::create_directories(store_);
+    tk_test::writeFile(store_ / ".meadow.bundle.Ab12Cd", "half a bundle");
+    tk_test::writeFile(store_ / ".other.bundle.Ab12Cd", "another bundle's");
+    web_.answers[std::string(kBase) + "meadow.bundle"] = ScriptedAnswer{200, sampleBundle()};
+    run("meadow.bundle");
+    EXPECT_NE(assets_->bundle(), nullptr);
+    EXPECT_FALSE(fs::exists(store_ / ".meadow.bundle.Ab12Cd"));
+    EXPECT_TRUE(fs::exists(store_ / ".other.bundle.Ab12Cd")) << "only this bundle's leftovers";
+}
+
 TEST_F(AssetManagerTest, StoredBundleOpensWithoutNetworkOrProgress) {
     fs::create_directories(store_);
     const auto bytes = sampleBundle();
