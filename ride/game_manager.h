@@ -15,7 +15,7 @@
 namespace engine::content {
 class Template;
 struct ObjectContent;
-}
+}  // namespace engine::content
 
 class GameManager : public engine::Component {
   public:

@@ -1,10 +1,11 @@
 #pragma once
 // Draws an engine's frame through a back-end: the main camera's background, the active sprite
-// and line renderers and particle bursts in drawing order (sortingOrder, then farther z first, then creation order),
-// projected by the orthographic main camera, then the UI canvases over everything. Objects are
-// placed by their drawn pose (Transform::drawnPose), so interpolated bodies move smoothly. A video
-// player's frame goes behind the world or over it, by its render mode. Every engine has one on
-// its drawing back-end (Engine::sceneRenderer()); more can draw the same engine elsewhere.
+// and line renderers and particle bursts in drawing order (sortingOrder, then farther z first, then
+// creation order), projected by the orthographic main camera, then the UI canvases over everything.
+// Objects are placed by their drawn pose (Transform::drawnPose), so interpolated bodies move
+// smoothly. A video player's frame goes behind the world or over it, by its render mode. Every
+// engine has one on its drawing back-end (Engine::sceneRenderer()); more can draw the same engine
+// elsewhere.
 #include <vector>
 
 #include "engine/math.h"
@@ -24,7 +25,7 @@ class SceneRenderer {
         int placeholders = 0;  // sprite renderers without a sprite
         int lines = 0;
         int particles = 0;  // of particle bursts
-        int culled = 0;  // off screen, not sent to the back-end
+        int culled = 0;     // off screen, not sent to the back-end
         int uiElements = 0;
         int videos = 0;  // video frames drawn over or under the camera's view
     };
