@@ -1,5 +1,6 @@
 #include "app/game_components.h"
 
+#include "app/app_components.h"
 #include "elements/element_components.h"
 #include "engine/content/registry.h"
 #include "framework/register_framework.h"
@@ -12,4 +13,5 @@ void registerGameComponents(engine::content::ComponentRegistry& registry) {
     registerRideComponents(registry);
     registerTrainComponents(registry);
     registerElementComponents(registry);
+    registerAppComponents(registry);
 }

@@ -3,12 +3,14 @@
 #include <memory>
 #include <type_traits>
 
+#include "app/animated_more_apps_handler.h"
 #include "elements/disappear_on_tap.h"
 #include "elements/pipe.h"
 #include "ride/game_controller.h"
 #include "ride/game_manager.h"
 #include "ride/gm_elements_generator.h"
 #include "train/move_train_by_touch.h"
+#include "train/plat_form.h"
 #include "train/train_body.h"
 
 namespace {
@@ -58,6 +60,9 @@ std::vector<GameStatic> makeTable() {
         untraced("GM_Elements_Generator", "objectCount", GM_Elements_Generator::objectCount),
         untraced("GM_Elements_Generator", "isNeed", GM_Elements_Generator::isNeed),
         untraced("MoveTrainByTouch", "tapObjTouch", MoveTrainByTouch::tapObjTouch),
+        untraced("PlatForm", "trainArrived", PlatForm::trainArrived),
+        untraced("AnimatedMoreAppsHandler", "animMoreAppCheck",
+                 AnimatedMoreAppsHandler::animMoreAppCheck),
     };
 }
 

@@ -12,6 +12,7 @@
 #include "engine/scene_manager.h"
 #include "ride/content_checks.h"
 #include "ride/game_manager.h"
+#include "train/plat_form.h"
 
 void GameController::reflect(engine::content::Fields<GameController>& f) {
     f.field("common_bg", &GameController::common_bg);
@@ -59,6 +60,8 @@ void GameController::awake() {
 
 void GameController::start() {
     isShowMenu = false;
+    PlatForm::trainArrived = false;
+    menuStarted_ = false;
     if (engine::Camera* cam = engine().mainCamera()) {
         camera = cam->gameObject().getComponentRef<engine::Camera>();
     }
@@ -80,9 +83,11 @@ void GameController::update() {
             setBackground();
         }
     }
-    // A signal hold raises isShowMenu before isEnd, so only the end platform opens the menu.
-    if (GameManager::isEnd && !isShowMenu) {
+    // A signal hold raises isShowMenu before isEnd, so only the end platform opens the menu;
+    // a hold already running at the arrival does not keep it shut.
+    if (GameManager::isEnd && !menuStarted_ && (!isShowMenu || PlatForm::trainArrived)) {
         isShowMenu = true;
+        menuStarted_ = true;
         startSequence(Example());
     }
 }

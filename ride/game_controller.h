@@ -82,4 +82,5 @@ class GameController : public engine::Component {
     std::int32_t i = 0;
     float addDis = 0.f;
     bool isEndPlatFormShow = false;
+    bool menuStarted_ = false;  // the end-menu sequence runs at most once per ride
 };

@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "app/flow_events.h"
+#include "app/play_statistics.h"
 #include "elements/disappear_on_tap.h"
 #include "elements/element_checks.h"
 #include "engine/content/template.h"
@@ -14,6 +16,7 @@
 #include "framework/analytics/analytics_manager.h"
 #include "framework/plugin_manager.h"
 #include "ride/content_checks.h"
+#include "train/plat_form.h"
 
 // clang-format off
 const GameManager::Pattern GameManager::kPattern = {{
@@ -42,7 +45,9 @@ void GameManager::reflect(engine::content::Fields<GameManager>& f) {
     f.field("turtle", &GameManager::turtle);
     f.field("treasureChest", &GameManager::treasureChest);
     f.field("rabbit", &GameManager::rabbit);
-    f.operation("LoadScene", &GameManager::LoadScene);
+    f.operation("LoadScene", &GameManager::LoadScene,
+                engine::content::sceneNameArgument({"reply", "back", "Home"}));
+    f.operation("HomeAnalytics", &GameManager::HomeAnalytics);
 }
 
 std::string GameManager::validateContent() const {
@@ -101,6 +106,7 @@ void GameManager::awake() {
 void GameManager::start() {
     DisappearOnTap::tap_count = 0;
     isEnd = false;
+    PlatForm::trainArrived = false;
     allBg_PartCount = 0;
     addDis = 0.f;
     resetPatterIndex();
@@ -218,6 +224,12 @@ void GameManager::LoadScene(const std::string& scenename) {
     }
     // A scene that is not there is logged by the scene manager; this one then stays.
     engine().scenes().loadScene(scene);
+}
+
+void GameManager::HomeAnalytics() {
+    engine::Log::debug("DisappearOnTap.tap_count=" + std::to_string(DisappearOnTap::tap_count));
+    flow_events::send(engine(), "No of Objects Clicked",
+                      {"Action", play_statistics::tapCountBucket(DisappearOnTap::tap_count)});
 }
 
 void GameManager::showAllElements(TemplateRef segment) {

@@ -69,6 +69,9 @@ class GameManager : public engine::Component {
     // loads the next scene at the end of the frame. "reply" replays "TrainS2", "back" and
     // "Home" load "Home" (with different events), anything else is a scene name.
     void LoadScene(const std::string& scenename);
+    // The ride's tap statistics: "No of Objects Clicked" with the bucket of
+    // DisappearOnTap::tap_count (bound to the ride's home button).
+    void HomeAnalytics();
 
     void setBackground();
     void resetPatterIndex();

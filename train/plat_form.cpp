@@ -20,6 +20,7 @@ void PlatForm::update() {
     if (t->transform().position().x - transform().position().x > limit) {
         engine::Log::debug("Close to Platform");
         isNear = true;
+        trainArrived = true;
         GameManager::isEnd = true;
     }
 }

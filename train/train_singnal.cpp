@@ -1,5 +1,6 @@
 #include "train/train_singnal.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/animator.h"
@@ -10,6 +11,7 @@
 #include "engine/physics/collider2d.h"
 #include "ride/game_controller.h"
 #include "ride/game_manager.h"
+#include "train/plat_form.h"
 
 void TrainSingnal::reflect(engine::content::Fields<TrainSingnal>& f) {
     f.field("stop", &TrainSingnal::stop);
@@ -28,14 +30,33 @@ void TrainSingnal::start() {
     }
 }
 
+void TrainSingnal::update() {
+    if (!passing_ || holding_) return;
+    const float edge = areaRightEdge();
+    for (const engine::GameObject* body : engine().findAllWithTag("body")) {
+        if (body->transform().position().x <= edge) return;
+    }
+    passing_ = false;  // the whole train is past: the next one is held again
+}
+
+float TrainSingnal::areaRightEdge() const {
+    const float x = transform().position().x;
+    const auto* box = gameObject().getComponent<engine::BoxCollider2D>();
+    if (box == nullptr) return x;
+    const float scale = std::abs(transform().lossyScale().x);
+    return x + (box->offset.x + box->size.x * 0.5f) * scale;
+}
+
 void TrainSingnal::onTriggerEnter2D(engine::Collider2D& other) {
     const engine::GameObject& entering = other.gameObject();
     if (!entering.compareTag("body")) return;
+    if (passing_) return;  // a car of the train already being held
+    passing_ = true;
+    holding_ = true;
     // Set before isEnd, so that the list-based builder does not take the hold for the ride's end.
     GameController::isShowMenu = true;
     engine::Log::debug("ENter=" + entering.tag());
     GameManager::isEnd = true;
-    // Every entering body holds for its own 8 seconds; a later one clears again when it ends.
     startSequence(hold());
 }
 
@@ -47,6 +68,11 @@ engine::Sequence TrainSingnal::hold() {
     // Removed once: a later hold finds it gone (or already on its way out this frame).
     if (engine::GameObject* s = stop.get(); s != nullptr && !s->pendingDestroy()) {
         engine().destroy(*s);
+    }
+    holding_ = false;
+    if (PlatForm::trainArrived) {
+        engine::Log::debug("Signal cleared; the ride's end goes on");
+        co_return;
     }
     GameController::isShowMenu = false;
     GameManager::isEnd = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/content/library.h"
 #include "engine/content/object_parser.h"
 #include "engine/content/registry.h"
 
@@ -44,6 +45,17 @@ nlohmann::json literalJson(const CallArgument& a) {
 }
 
 }  // namespace
+
+ArgumentCheck sceneNameArgument(std::initializer_list<const char*> alsoAccepted) {
+    std::vector<std::string> words(alsoAccepted.begin(), alsoAccepted.end());
+    return [words](const CallArgument& arg, const ContentLibrary* library) -> std::string {
+        const auto* name = std::get_if<std::string>(&arg);
+        if (name == nullptr || library == nullptr) return {};
+        if (std::find(words.begin(), words.end(), *name) != words.end()) return {};
+        if (library->buildIndex(*name) >= 0) return {};
+        return "no scene " + quoted(*name) + " in the build list (build.json)";
+    };
+}
 
 bool findOperation(const std::vector<const ComponentType*>& types, const std::string& target,
                    const std::string& component, const std::string& operation, FoundOperation& out,
@@ -223,6 +235,10 @@ bool FieldCodec<Call>::read(const nlohmann::json& j, Call& out, FieldContext& ct
                             describeJson(*arg));
         }
         if (!convertArgument(found, given, literal, argument, error)) return ctx.fail(error);
+    }
+    if (found.operation->checkArgument) {
+        const std::string problem = found.operation->checkArgument(argument, content.library);
+        if (!problem.empty()) return ctx.fail("operation " + qualified(found) + ": " + problem);
     }
     out = Call{target, found.component, found.operation, std::move(argument)};
     return true;

@@ -10,15 +10,19 @@
 // An operation takes no argument or one of: text, integer, number, bool, object reference.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 #include "engine/game_object.h"
 #include "engine/object_ref.h"
 
 namespace engine::content {
+
+class ContentLibrary;
 
 enum class ArgumentKind { None, Text, Integer, Number, Bool, Object };
 
@@ -45,12 +49,22 @@ constexpr const char* argumentKindName(ArgumentKind kind) {
 using CallArgument =
     std::variant<std::monostate, std::string, std::int64_t, double, bool, ObjectRef>;
 
+// A check of an authored argument when its content loads: a non-empty text refuses the file.
+// `library` is null for files read on their own, which have nothing to check against.
+using ArgumentCheck =
+    std::function<std::string(const CallArgument& arg, const ContentLibrary* library)>;
+
+// A text argument naming a scene of the build list, or one of `alsoAccepted` (words with a
+// meaning of their own to the operation).
+ArgumentCheck sceneNameArgument(std::initializer_list<const char*> alsoAccepted = {});
+
 struct OperationInfo {
     std::string name;
     ArgumentKind argument = ArgumentKind::None;
     // Calls the operation on `self` (the component as its own class, as ComponentType::self
     // gives it); `arg` holds a value of `argument`'s kind.
     std::function<void(void* self, const CallArgument& arg)> invoke;
+    ArgumentCheck checkArgument;  // may be empty
 };
 
 // How an operation's parameter type is authored and handed over.

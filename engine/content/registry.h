@@ -63,6 +63,13 @@ class Fields {
         operations_.push_back(makeOperation<T>(std::move(name), fn));
         return *this;
     }
+    // The same with a check of the authored argument when content loads (operation.h).
+    template <class Fn>
+    Fields& operation(std::string name, Fn fn, ArgumentCheck check) {
+        operations_.push_back(makeOperation<T>(std::move(name), fn));
+        operations_.back().checkArgument = std::move(check);
+        return *this;
+    }
     std::vector<OperationInfo>& operations() { return operations_; }
 
   private:

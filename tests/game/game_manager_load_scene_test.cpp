@@ -30,6 +30,7 @@ class GameManagerLoadSceneTest : public RideFixture,
 
 TEST_P(GameManagerLoadSceneTest, ReportsTheButtonAndLoadsAtTheEndOfTheFrame) {
     const LoadCase& c = GetParam();
+    buildList_ = {"Ride", "TrainS2", "Home", "TrainS1"};
     // The menu button calls the operation as the content wires it.
     build(ride({"ground"}, {"plainNine"}, {"plainTen"}), 1,
           std::string(R"([{"name": "Button", "components": [{"type": "Button", "onClick": [
@@ -67,8 +68,33 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"back", true, true, {"Home Button Pressed"}, "Home", ""},
         LoadCase{"Home", true, false, {"Engine Tap Yes", "Pipe Tap No"}, "Home", ""},
         LoadCase{"Home", false, true, {"Engine Tap No", "Pipe Tap Yes"}, "Home", ""},
-        LoadCase{"TrainS1", true, true, {}, "TrainS1", "sceneName to load......... TrainS1"},
-        LoadCase{"Nowhere", false, false, {}, "Ride", "Cannot load scene \"Nowhere\""}));
+        LoadCase{"TrainS1", true, true, {}, "TrainS1", "sceneName to load......... TrainS1"}));
+
+class GameManagerSceneNameTest : public RideFixture {};
+
+TEST_F(GameManagerSceneNameTest, AButtonNamingASceneOutsideTheBuildListIsRefusedAtLoad) {
+    // "reply", "back" and "Home" mean something of their own; any other word must be a scene.
+    dir_.write("content/scenes/Menu.json", R"({"objects": [
+      {"id": "gm", "name": "GameManager", "components": [{"type": "GameManager", "enabled": false}]},
+      {"name": "Button", "components": [{"type": "Button", "onClick": [
+        {"object": "gm", "call": "LoadScene", "arg": "Nowhere"}]}]}]})");
+    build(ride({"ground"}, {"plainNine"}, {"plainTen"}));
+    engine::LogCapture log;
+    EXPECT_FALSE(engine_->scenes().loadSceneNow("Menu"));
+    EXPECT_TRUE(
+        log.contains("operation \"GameManager.LoadScene\": no scene \"Nowhere\" in the build "
+                     "list (build.json)"));
+    EXPECT_EQ(engine_->scenes().activeSceneName(), "Ride");
+}
+
+TEST_F(GameManagerSceneNameTest, CodeAskingForAMissingSceneLeavesTheRideRunning) {
+    build(ride({"ground"}, {"plainNine"}, {"plainTen"}));
+    engine::LogCapture log;
+    engine_->find("GameManager")->getComponent<GameManager>()->LoadScene("Nowhere");
+    engine_->step();
+    EXPECT_TRUE(log.contains("Cannot load scene \"Nowhere\""));
+    EXPECT_EQ(engine_->scenes().activeSceneName(), "Ride");
+}
 
 class DisabledGameManagerTest : public RideFixture {};
 

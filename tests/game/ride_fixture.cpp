@@ -76,7 +76,7 @@ void RideFixture::build(const std::vector<SegmentSpec>& parts, int passLimit,
         for (auto& o : json::parse(extraSceneObjects)) objects.push_back(o);
     }
     dir_.write("content/scenes/Ride.json", json{{"objects", objects}}.dump());
-    dir_.write("content/build.json", R"({"scenes": ["Ride"]})");
+    dir_.write("content/build.json", json{{"scenes", buildList_}}.dump());
     dir_.write("content/assets.json", R"({"clips": {}, "sprites": {}})");
 
     engine::EngineConfig config;

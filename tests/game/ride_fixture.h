@@ -37,6 +37,8 @@ class RideFixture : public ::testing::Test {
     // Eleven specs: `zero` at 0, `nine` at 9, `ten` at 10, plain fillers elsewhere.
     static std::vector<SegmentSpec> ride(SegmentSpec zero, SegmentSpec nine, SegmentSpec ten);
 
+    // The build list written by build(); its first scene is the ride.
+    std::vector<std::string> buildList_{"Ride"};
     TempDir dir_{"ride"};
     std::unique_ptr<engine::Engine> engine_;
     std::vector<std::string> events_;

@@ -1,4 +1,5 @@
-// The signal hold: which entering objects start it, the 8-second hold per body, and the clearing.
+// The signal hold: which entering objects start it, one 8-second hold per passage of the train,
+// and the clearing, which leaves the end flags up once the train has reached the end platform.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "ride/game_manager.h"
 #include "tests/game/train_world.h"
 #include "train/over_head_dino.h"
+#include "train/plat_form.h"
 #include "train/train_singnal.h"
 
 namespace tk_test {
@@ -56,7 +58,7 @@ class TrainSingnalTest : public TrainWorld {
     int stopDestroyed = 0;
 };
 
-TEST_F(TrainSingnalTest, TwoBodiesTwoSecondsApartHoldAndClearEachOnItsOwnClock) {
+TEST_F(TrainSingnalTest, BodiesOfOnePassageShareOneHold) {
     engine::LogCapture log;
     engine::GameObject& first = mover("body", "body", {-20.f, 0.f});
     engine::GameObject& second = mover("car", "body", {-30.f, 3.f});
@@ -67,34 +69,71 @@ TEST_F(TrainSingnalTest, TwoBodiesTwoSecondsApartHoldAndClearEachOnItsOwnClock) 
     EXPECT_TRUE(GameController::isShowMenu);
     EXPECT_TRUE(log.contains("ENter=body"));
     EXPECT_EQ(log.count("ENter time"), 1);
+    EXPECT_TRUE(signal->passing());
 
+    // The car following 2 s later is part of the same passage: no hold of its own.
     runFor(2.f);
     moveTo(second, {0.f, 3.f});
-    const double secondEntry = timeWhen([&] { return log.count("ENter time") == 2; });
-    EXPECT_NEAR(secondEntry - firstEntry, 2.0, 2 * kDt);
+    runFor(0.5f);
+    EXPECT_EQ(log.count("ENter time"), 1);
 
-    // The first hold clears 8 s after the first entry.
-    const double firstClear = timeWhen([&] { return anime->triggerCount("isClick") == 1; });
-    EXPECT_NEAR(firstClear - firstEntry, 8.0, kDt + 1e-3);
+    // The hold clears 8 s after the first entry, once.
+    const double cleared = timeWhen([&] { return anime->triggerCount("isClick") == 1; });
+    EXPECT_NEAR(cleared - firstEntry, 8.0, kDt + 1e-3);
     e.step(kDt);  // the stop object goes at the end of the frame
     EXPECT_FALSE(GameManager::isEnd);
     EXPECT_FALSE(GameController::isShowMenu);
     EXPECT_EQ(audio->playCount(), 1);
     EXPECT_EQ(stopDestroyed, 1);
     EXPECT_EQ(e.find("stop"), nullptr);
-
-    // Raised again (say the train nears the end); the second hold clears them at its own 8 s.
-    GameManager::isEnd = true;
-    GameController::isShowMenu = true;
-    const double secondClear = timeWhen([&] { return anime->triggerCount("isClick") == 2; });
-    EXPECT_NEAR(secondClear - secondEntry, 8.0, kDt + 1e-3);
+    runFor(4.f);
+    EXPECT_EQ(anime->triggerCount("isClick"), 1);
+    EXPECT_EQ(log.count("Signal cleared"), 1);
     EXPECT_FALSE(GameManager::isEnd);
-    EXPECT_FALSE(GameController::isShowMenu);
-    EXPECT_EQ(audio->playCount(), 2);
-    runFor(1.f);
-    EXPECT_EQ(stopDestroyed, 1);
-    EXPECT_EQ(log.count("Signal cleared"), 2);
+
+    // Once the whole train is past the area, the signal holds the next passage again.
+    EXPECT_TRUE(signal->passing());
+    moveTo(first, {5.f, 0.f});
+    moveTo(second, {6.f, 3.f});
+    runFor(0.2f);
+    EXPECT_FALSE(signal->passing());
+    moveTo(first, {0.f, 0.f});
+    timeWhen([] { return GameManager::isEnd; });
+    EXPECT_EQ(log.count("ENter time"), 2);
 }
+
+// A hold that ends after the train reached the end platform leaves the end flags up; one that
+// ends before it clears them.
+struct ClearCase {
+    bool arrivedBeforeTheHoldEnds;
+    bool flagsAfter;
+    const char* logged;
+};
+
+class SignalClearAtTheEndTest : public TrainSingnalTest,
+                                public ::testing::WithParamInterface<ClearCase> {};
+
+TEST_P(SignalClearAtTheEndTest, ClearingFollowsTheArrival) {
+    const ClearCase& c = GetParam();
+    engine::LogCapture log;
+    engine::GameObject& body = mover("body", "body", {-20.f, 0.f});
+    runFor(0.5f);
+    moveTo(body, {0.f, 0.f});
+    timeWhen([] { return GameManager::isEnd; });
+    runFor(3.f);
+    PlatForm::trainArrived = c.arrivedBeforeTheHoldEnds;
+    timeWhen([&] { return anime->triggerCount("isClick") == 1; });
+    e.step(kDt);
+    EXPECT_EQ(GameManager::isEnd, c.flagsAfter);
+    EXPECT_EQ(GameController::isShowMenu, c.flagsAfter);
+    EXPECT_TRUE(log.contains(c.logged)) << c.logged;
+    EXPECT_EQ(stopDestroyed, 1);  // the signal clears either way
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrival, SignalClearAtTheEndTest,
+                         ::testing::Values(ClearCase{false, false, "Signal cleared"},
+                                           ClearCase{true, true,
+                                                     "Signal cleared; the ride's end goes on"}));
 
 TEST_F(TrainSingnalTest, FlagsStayUpThroughoutTheHold) {
     engine::GameObject& body = mover("body", "body", {-20.f, 0.f});

@@ -1,0 +1,16 @@
+#include "app/app_components.h"
+
+#include "app/home_screen.h"
+#include "app/menu_script.h"
+#include "app/music_loader.h"
+#include "app/splash_screen.h"
+#include "app/splash_screen1.h"
+#include "engine/content/registry.h"
+
+void registerAppComponents(engine::content::ComponentRegistry& registry) {
+    registry.add<SplashScreen>("SplashScreen");
+    registry.add<SplashScreen1>("SplashScreen1");
+    registry.add<HomeScreen>("HomeScreen");
+    registry.add<MenuScript>("MenuScript");
+    registry.add<MusicLoader>("MusicLoader");
+}
