@@ -59,8 +59,8 @@ void FlowFixture::start(const std::string& first, const std::string& splashCompo
     dir_.write("content/scenes/Splash.json", std::string(R"({"objects": [{"name": "Main Camera",
         "tag": "MainCamera", "position": [0, 0, -10],
         "components": [{"type": "Camera"}, {"type": "VideoPlayer", "playOnAwake": false}]},
-        {"name": "Splash", "components": )") +
-                                                 splashComponents + "}]}");
+        {"name": "Splash", "components": )") + splashComponents +
+                                                 "}]}");
     dir_.write("content/scenes/Home.json", std::string(R"({"objects": [)") + kCamera + R"(,
         {"name": "MusicLoader", "components": [{"type": "MusicLoader",
                                                "musicTemplate": {"template": "Music"}}]},

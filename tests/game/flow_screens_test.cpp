@@ -103,9 +103,9 @@ TEST_F(FlowScreensTest, GameDurationIsKeyedByTheGameAndBucketed) {
     start("Home");
     Globals::TimeAnalytics(*engine_, "TrainS1", 75.f);
     Globals::TimeAnalytics(*engine_, "TrainS2", 10.5f);
-    EXPECT_EQ(events_, (std::vector<SeenEvent>{{"Game Duration", Params{{"TrainS1", "1-2 min"}}},
-                                               {"Game Duration",
-                                                Params{{"TrainS2", "Less than 10 secs"}}}}));
+    EXPECT_EQ(events_, (std::vector<SeenEvent>{
+                           {"Game Duration", Params{{"TrainS1", "1-2 min"}}},
+                           {"Game Duration", Params{{"TrainS2", "Less than 10 secs"}}}}));
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST_F(ShippedRidesTest, ListRideHasItsPoolsMenuAndElementSequence) {
     EXPECT_FALSE(GameController::tapSounds.empty());
 }
 
-TEST_F(ShippedRidesTest, ListRideMenuButtonsCallLoadSceneOnAGameManagerThatBuildsNothing) {
+TEST_F(ShippedRidesTest, ListRideMenuButtonsCallTheMenuScriptBesideAGameManagerThatBuildsNothing) {
     ASSERT_TRUE(engine_->scenes().loadSceneNow("TrainS1"));
     engine::GameObject* host = engine_->find("GameManager");
     ASSERT_NE(host, nullptr);
@@ -72,7 +72,7 @@ TEST_F(ShippedRidesTest, ListRideMenuButtonsCallLoadSceneOnAGameManagerThatBuild
     const struct {
         const char* button;
         const char* arg;
-    } wiring[] = {{"replayBtn", "TrainS1"}, {"backBtn", "back"}, {"homeBtn", "Home"}};
+    } wiring[] = {{"replayBtn", "TrainS1"}, {"backBtn", "SelectionScreen"}, {"homeBtn", "Home"}};
     for (const auto& w : wiring) {
         SCOPED_TRACE(w.button);
         engine::GameObject* o = nullptr;
@@ -83,7 +83,7 @@ TEST_F(ShippedRidesTest, ListRideMenuButtonsCallLoadSceneOnAGameManagerThatBuild
         const auto& calls = o->getComponent<engine::Button>()->onClick;
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].describe(),
-                  std::string("GameManager.LoadScene(\"") + w.arg + "\") on \"GameManager\"");
+                  std::string("MenuScript.LoadScene(\"") + w.arg + "\") on \"Menu\"");
     }
 }
 

@@ -1,6 +1,6 @@
 // The end menu of the list-based ride TrainS1, pressed through scripted input once it has
-// opened: "Back" reports its event and asks for "Home", which is not part of the game yet (a
-// clear error line, and the ride goes on); "Again" loads the ride anew.
+// opened: the back arrow reports the ride's tap statistics and opens the selection screen; the
+// round arrow reports them too and loads the ride anew.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -19,7 +19,7 @@ using nlohmann::json;
 using tk_test::readTrace;
 
 // Button centres in screen pixels at 1920x1080 (the canvas's reference size): the menu sits
-// in the middle, "Again" 160 pixels left of it and "Back" 160 pixels right.
+// in the middle, the round arrow 160 pixels left of it and the back arrow 160 pixels right.
 constexpr double kAgainX = 800, kBackX = 1120, kMenuY = 540;
 
 class EndMenuButtonTest : public ::testing::Test {
@@ -57,54 +57,63 @@ void click(std::ofstream& script, double t, double x, double y) {
     }
 }
 
-TEST_F(EndMenuButtonTest, BackReportsAndKeepsTheRideAgainReloadsIt) {
+TEST_F(EndMenuButtonTest, BackOpensTheSelectionAgainReloadsTheRideBothWithTheStatistics) {
     // The ride as the seed plays it, to learn when the menu opens.
     ASSERT_EQ(run(args("ride.jsonl", "300")), kExitOk);
     double menu = -1.0;
     for (const json& line : readTrace(dir_ / "ride.jsonl")) {
-        if (line["ev"] == "log" && line["text"] == "GameController: end menu shown")
+        if (line["ev"] == "log" && line["text"] == "GameController: end menu shown") {
             menu = line["t"];
+            break;
+        }
     }
     ASSERT_GE(menu, 0.0) << "the end menu never opened";
 
-    // The same ride with presses on the open menu: "Back", then "Again".
-    const double back = menu + 0.5, again = menu + 1.5;
-    {
-        std::ofstream script(dir_ / "presses.jsonl");
-        click(script, back, kBackX, kMenuY);
-        click(script, again, kAgainX, kMenuY);
-    }
-    auto pressed = args("pressed.jsonl", std::to_string(menu + 3.0));
-    pressed.insert(pressed.end(), {"--input", (dir_ / "presses.jsonl").string()});
-    ASSERT_EQ(run(pressed), kExitOk);
+    const struct {
+        double x;
+        const char* sceneAfter;
+    } presses[] = {{kBackX, "SelectionScreen"}, {kAgainX, "TrainS1"}};
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.sceneAfter);
+        const double at = menu + 0.5;
+        {
+            std::ofstream script(dir_ / "presses.jsonl");
+            click(script, at, p.x, kMenuY);
+        }
+        auto pressed = args("pressed.jsonl", std::to_string(menu + 1.0));
+        pressed.insert(pressed.end(), {"--input", (dir_ / "presses.jsonl").string()});
+        ASSERT_EQ(run(pressed), kExitOk);
 
-    std::vector<std::string> afterMenu;  // what happened from the first press on
-    int scenes = 0;
-    double reloaded = -1.0;
-    for (const json& line : readTrace(dir_ / "pressed.jsonl")) {
-        const double t = line["t"];
-        if (line["ev"] == "scene" && ++scenes == 2) reloaded = t;
-        if (t < back - 1e-9) continue;
-        if (line["ev"] == "analytics")
-            afterMenu.push_back("event " + line["name"].get<std::string>());
-        if (line["ev"] == "log" && line["level"] != "debug") {
-            afterMenu.push_back(line["level"].get<std::string>() + " " +
-                                line["text"].get<std::string>());
+        std::vector<std::string> afterPress;
+        double loaded = -1.0;
+        for (const json& line : readTrace(dir_ / "pressed.jsonl")) {
+            const double t = line["t"];
+            if (t < at - 1e-9) continue;
+            if (line["ev"] == "analytics") {
+                std::string text = "event " + line["name"].get<std::string>();
+                for (const auto& [k, v] : line["params"].items()) {
+                    text += " " + k + "=" + v.get<std::string>();
+                }
+                afterPress.push_back(text);
+            }
+            if (line["ev"] == "log" && line["level"] != "debug") {
+                afterPress.push_back(line["level"].get<std::string>() + " " +
+                                     line["text"].get<std::string>());
+            }
+            if (line["ev"] == "scene") {
+                afterPress.push_back("scene " + line["name"].get<std::string>());
+                if (loaded < 0.0) loaded = t;
+            }
         }
-        if (line["ev"] == "log" && line["text"] == "sceneName to load......... TrainS1") {
-            afterMenu.push_back("debug " + line["text"].get<std::string>());
-        }
-        if (line["ev"] == "scene") afterMenu.push_back("scene " + line["name"].get<std::string>());
+        ASSERT_GE(afterPress.size(), 4u);
+        EXPECT_EQ(afterPress[0].rfind("event No of Objects Clicked Action=", 0), 0u)
+            << afterPress[0];
+        EXPECT_EQ(afterPress[1].rfind("event Engine Tap TrainS1=", 0), 0u) << afterPress[1];
+        EXPECT_EQ(afterPress[2].rfind("event Pipe Tap TrainS1=", 0), 0u) << afterPress[2];
+        EXPECT_EQ(afterPress[3], std::string("scene ") + p.sceneAfter);
+        // The load takes effect at the end of the frame of the press.
+        EXPECT_NEAR(loaded, at, 1.0 / 60.0 + 1e-6);
     }
-    ASSERT_GE(afterMenu.size(), 4u);
-    EXPECT_EQ(afterMenu[0], "event Home Button Pressed");
-    EXPECT_EQ(afterMenu[1].rfind("error Cannot load scene \"Home\": no scene named \"Home\"", 0),
-              0u)
-        << afterMenu[1];
-    EXPECT_EQ(afterMenu[2], "debug sceneName to load......... TrainS1");
-    EXPECT_EQ(afterMenu[3], "scene TrainS1");
-    // The reload takes effect at the end of the frame of the press on "Again".
-    EXPECT_NEAR(reloaded, again, 1.0 / 60.0 + 1e-6);
 }
 
 }  // namespace

@@ -54,9 +54,11 @@ TEST_F(HeadlessListRideTest, EndMenuFollowsArrivalByFiveSecondsNotASignal) {
     double arrival = -1.0, menu = -1.0, lastSignalClear = -1.0;
     int menus = 0, endPlatforms = 0;
     bool endSetOnArrival = false;
+    int scenes = 0;
     for (const json& line : readTrace(dir_ / "ride.jsonl")) {
         const std::string ev = line["ev"];
         const double t = line["t"];
+        if (ev == "scene" && ++scenes > 1) break;  // only the first ride: a button may replay it
         if (ev == "spawn" && line["name"] == "EndPlatform(Clone)") ++endPlatforms;
         if (ev == "log") {
             const std::string text = line["text"];

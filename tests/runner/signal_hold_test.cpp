@@ -106,7 +106,9 @@ TEST_F(RideTrace, ListRideMenuOpensOnlyAfterTheEndPlatform) {
     const std::vector<json> trace = ride("TrainS1");
     std::optional<double> entered, arrived;
     std::vector<double> shown;
+    int scenes = 0;
     for (const json& line : trace) {
+        if (line["ev"] == "scene" && ++scenes > 1) break;  // only the first ride
         if (!entered && isLog(line, "ENter time")) entered = timeOf(line);
         if (!arrived && isLog(line, "Close to Platform")) arrived = timeOf(line);
         if (isLog(line, "GameController: end menu shown")) shown.push_back(timeOf(line));
