@@ -6,6 +6,7 @@
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/input.h"
+#include "train/plat_form.h"
 
 namespace {
 
@@ -61,6 +62,14 @@ void Autoplay::up(engine::Engine& e) {
 }
 
 void Autoplay::beforeFrame(engine::Engine& e, double now) {
+    if (navigation_.beforeFrame(e, now, PlatForm::trainArrived)) {
+        // Not driving: a held finger lets go, and driving starts afresh in the next ride.
+        if (phase_ != Phase::Idle) up(e);
+        phase_ = Phase::Idle;
+        until_ = now + kFirstIdle;
+        behindNext_ = false;
+        return;
+    }
     if (now < until_) {
         if (phase_ == Phase::HoldAhead && now >= nextMove_) {
             // The finger stays ahead of the train as the view moves, wandering a little.

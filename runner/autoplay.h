@@ -1,13 +1,15 @@
 #pragma once
 // A stand-in child for headless rides: holds the primary pointer ahead of the train for a few
 // seconds at a time, lets go now and then, and now and then gives a brief press behind it, so
-// that a ride reaches its end by itself. Its draws come from a generator of its own, seeded from
+// that a ride reaches its end by itself. Between rides it finds its way through the screens
+// (autoplay_navigation.h). Its draws come from a generator of its own, seeded from
 // the run's seed: the same seed gives the same presses, and the game's own draws are the same
 // as in a run without it.
 #include <cstdint>
 #include <random>
 
 #include "engine/math.h"
+#include "runner/autoplay_navigation.h"
 
 namespace engine {
 class Engine;
@@ -23,6 +25,7 @@ class Autoplay {
 
     enum class Phase { Idle, HoldAhead, PressBehind };
     Phase phase() const { return phase_; }
+    const AutoplayNavigation& navigation() const { return navigation_; }
 
     // Durations in seconds of game time; the pointer's place as fractions of the screen width.
     static constexpr double kFirstIdle = 0.5;
@@ -42,6 +45,7 @@ class Autoplay {
     void down(engine::Engine& e, engine::Vec2 at);
     void up(engine::Engine& e);
 
+    AutoplayNavigation navigation_;
     std::mt19937_64 gen_;
     Phase phase_ = Phase::Idle;
     double until_ = kFirstIdle;

@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/scene_manager.h"
 #include "framework/norrik_plugin_config.h"
+#include "platform/ffmpeg/ffmpeg_video.h"
 #include "runner/autoplay.h"
 #include "runner/game_start.h"
 #include "runner/input_script.h"
@@ -49,8 +50,11 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
     if (!screenshots.start(error)) {
         err << "tiddlekin-train: no screenshots: " << error << "\n";
     }
+    // Videos decode headless too (by game time), so the splash plays as in a window.
+    engine::video::FfmpegVideoBackend video;
     engine::Platform platform;
     platform.device = &device;
+    platform.video = &video;
     if (screenshots.drawing()) platform.drawing = &screenshots;
     engine::Engine e(config, platform);
     NorrikPlugin::NorrikPluginConfig::load(e.persistentDataPath());

@@ -68,10 +68,15 @@ TEST_F(HeadlessRideTest, TrainS2RunsFromStartToTheEndPlatform) {
 
     int endPlatforms = 0, segmentsAfterEnd = 0, maxBudget = 0;
     int engineTapNo = 0, pipeTapNo = 0;
-    bool sawScene = false, firstSegmentAtStart = false, endSeen = false;
+    bool sawScene = false, firstSegmentAtStart = false, endSeen = false, leaving = false;
+    int scenes = 0;
     std::string afterEnd;
     for (const json& line : trace) {
         const std::string ev = line["ev"];
+        // Only the ride itself: the child leaves it through its home button once it has ended.
+        if (ev == "scene" && ++scenes > 1) break;
+        if (ev == "analytics" && line["name"] == "No of Objects Clicked") leaving = true;
+        if (leaving) continue;
         if (ev == "scene") {
             sawScene = line["name"] == "TrainS2";
         } else if (ev == "spawn") {
