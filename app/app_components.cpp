@@ -3,6 +3,7 @@
 #include "app/home_screen.h"
 #include "app/menu_script.h"
 #include "app/music_loader.h"
+#include "app/ride_celebration.h"
 #include "app/splash_screen.h"
 #include "app/splash_screen1.h"
 #include "engine/content/registry.h"
@@ -13,4 +14,5 @@ void registerAppComponents(engine::content::ComponentRegistry& registry) {
     registry.add<HomeScreen>("HomeScreen");
     registry.add<MenuScript>("MenuScript");
     registry.add<MusicLoader>("MusicLoader");
+    registry.add<RideCelebration>("RideCelebration");
 }
