@@ -86,7 +86,11 @@ bool AutoplayNavigation::beforeFrame(engine::Engine& e, double now, bool rideEnd
         ++entered_[scene_];
     }
     const bool ride = e.findWithTag("body") != nullptr;
-    if (ride && !rideEnded) return false;  // driving
+    if (ride && !rideEnded) {
+        // Driving. (A ride's first frame may still show the last ride's end: it starts over.)
+        endedAt_.reset();
+        return false;
+    }
     if (ride && !endedAt_) endedAt_ = now;
     const double waitFrom = ride ? *endedAt_ : since_;
     const double wait = ride ? kAfterArrival : kLookSeconds;
