@@ -111,6 +111,26 @@ Buffer makeSparkle() {
     return out;
 }
 
+Buffer makeJingle() {
+    // The end-of-ride "ta-da": a quick rising arpeggio on the marimba, then a held major chord
+    // with a little sparkle on top.
+    constexpr double bpm = 240;
+    Buffer out(2.0);
+    const std::vector<Note> run = {{0, 1, 72}, {1, 1, 76}, {2, 1, 79}, {3, 1, 84}};
+    sequence(out, bpm, run, 0.2, 0.6f, marimba);
+    const std::vector<Note> chord = {{4, 3, 72}, {4, 3, 76}, {4, 3, 79}, {4, 3, 84}};
+    sequence(out, bpm, chord, 0.6, 0.35f, [](double hz, double len) {
+        return [hz, len](double t) {
+            return gate(t, len, 0.01, 0.5) * pluck(t, 0.01, 0.9) *
+                   (triangle(hz * t) + 0.2f * sine(2 * hz * t));
+        };
+    });
+    const std::vector<Note> twinkle = {{4.5, 0.5, 96}, {5, 0.5, 100}, {5.5, 0.5, 103}};
+    sequence(out, bpm, twinkle, 0.3, 0.25f, marimba);
+    out.normalise(kEffectPeak);
+    return out;
+}
+
 Buffer makeToot() {
     Buffer out(1.25);
     // A steam whistle sounds a chord; two blasts, a short one and a long one.
@@ -301,6 +321,7 @@ std::vector<Sound> makeAllSounds() {
     std::vector<Sound> all;
     all.push_back({"pop", false, makePop()});
     all.push_back({"sparkle", false, makeSparkle()});
+    all.push_back({"jingle", false, makeJingle()});
     all.push_back({"toot", false, makeToot()});
     all.push_back({"chug", true, makeChug()});
     all.push_back({"bell", false, makeBell()});
