@@ -5,7 +5,9 @@
 #include <optional>
 #include <sstream>
 #include <system_error>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -62,6 +64,56 @@ const Field kFields[] = {
     {"webSite", "NORRIK_WEB_SITE", &NorrikPluginConfig::Values::webSite, false},
 };
 
+bool probeSitesFrom(const nlohmann::json& j, std::vector<std::string>& out) {
+    if (!j.is_array() || j.size() != 3) return false;
+    std::vector<std::string> sites;
+    for (const auto& site : j) {
+        if (!site.is_string() || site.get<std::string>().empty()) return false;
+        sites.push_back(site.get<std::string>());
+    }
+    out = std::move(sites);
+    return true;
+}
+
+// Reads the "network" object: every key optional; numbers must be positive.
+bool networkFrom(const nlohmann::json& j, NorrikPluginConfig::Values::Network& out,
+                 std::string& why) {
+    if (!j.is_object()) {
+        why = "\"network\" is not an object";
+        return false;
+    }
+    NorrikPluginConfig::Values::Network next = out;
+    auto number = [&](const char* key, auto& member) {
+        const auto it = j.find(key);
+        if (it == j.end()) return true;
+        if (!it->is_number() || it->template get<double>() <= 0.0) {
+            why = std::string("\"network.") + key + "\" is not a positive number";
+            return false;
+        }
+        member = it->template get<std::remove_reference_t<decltype(member)>>();
+        return true;
+    };
+    if (!number("connectTimeoutSeconds", next.connectTimeoutSeconds) ||
+        !number("lowSpeedBytesPerSecond", next.lowSpeedBytesPerSecond) ||
+        !number("lowSpeedSeconds", next.lowSpeedSeconds) ||
+        !number("timeoutSeconds", next.timeoutSeconds) ||
+        !number("maxResponseBytes", next.maxResponseBytes) ||
+        !number("maxRedirects", next.maxRedirects) ||
+        !number("maxPictureWidth", next.maxPictureWidth) ||
+        !number("maxPictureHeight", next.maxPictureHeight)) {
+        return false;
+    }
+    if (const auto it = j.find("caBundle"); it != j.end()) {
+        if (!it->is_string()) {
+            why = "\"network.caBundle\" is not a text";
+            return false;
+        }
+        next.caBundle = it->get<std::string>();
+    }
+    out = std::move(next);
+    return true;
+}
+
 // Applies the settings file; a bad file changes nothing and gives one error line.
 void applyFile(const std::filesystem::path& file, NorrikPluginConfig::Values& values) {
     std::error_code ec;
@@ -86,6 +138,15 @@ void applyFile(const std::filesystem::path& file, NorrikPluginConfig::Values& va
         if (v.empty() && !f.emptyAllowed) continue;
         next.*f.member = std::move(v);
     }
+    if (const auto it = doc.find("probeSites"); it != doc.end()) {
+        if (!probeSitesFrom(*it, next.probeSites)) {
+            return fail("\"probeSites\" is not a list of three texts");
+        }
+    }
+    if (const auto it = doc.find("network"); it != doc.end()) {
+        std::string why;
+        if (!networkFrom(*it, next.network, why)) return fail(why);
+    }
     values = std::move(next);
 }
 
@@ -94,6 +155,18 @@ void applyEnvironment(NorrikPluginConfig::Values& values) {
         auto v = env(f.envName);
         if (!v || (v->empty() && !f.emptyAllowed)) continue;
         values.*f.member = std::move(*v);
+    }
+    if (auto v = env("NORRIK_PROBE_SITES"); v && !v->empty()) {
+        std::vector<std::string> sites;
+        std::stringstream list(*v);
+        for (std::string site; std::getline(list, site, ',');) {
+            if (!site.empty()) sites.push_back(site);
+        }
+        if (sites.size() == 3) {
+            values.probeSites = std::move(sites);
+        } else {
+            engine::Log::error("NorrikPluginConfig: NORRIK_PROBE_SITES does not name three sites");
+        }
     }
 }
 
@@ -106,8 +179,13 @@ const NorrikPluginConfig::Values& current() {
 }  // namespace
 
 NorrikPluginConfig::Values NorrikPluginConfig::defaults() {
-    return Values{kDefaultAnalyticsKey, kDefaultServerUrl, kDefaultContentHost, kDefaultVideoHost,
-                  kDefaultWebSite};
+    Values v;
+    v.analyticsKey = kDefaultAnalyticsKey;
+    v.serverUrl = kDefaultServerUrl;
+    v.contentHost = kDefaultContentHost;
+    v.videoHost = kDefaultVideoHost;
+    v.webSite = kDefaultWebSite;
+    return v;
 }
 
 void NorrikPluginConfig::load(const std::filesystem::path& dataDir) {

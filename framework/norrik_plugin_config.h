@@ -5,15 +5,23 @@
 //
 //   file: $NORRIK_CONFIG_FILE, else <persistent data folder>/norrik-config.json
 //         {"analyticsKey": "...", "serverUrl": "https://...", "contentHost": "https://...",
-//          "videoHost": "https://...", "webSite": "https://..."}   (every key optional)
+//          "videoHost": "https://...", "webSite": "https://...",
+//          "probeSites": ["http://...", "http://...", "http://..."],
+//          "network": {"connectTimeoutSeconds": 15, "lowSpeedBytesPerSecond": 32,
+//                      "lowSpeedSeconds": 30, "timeoutSeconds": 300,
+//                      "maxResponseBytes": 67108864, "maxRedirects": 5,
+//                      "maxPictureWidth": 4096, "maxPictureHeight": 4096,
+//                      "caBundle": "/path/to/ca.pem"}}   (every key optional)
 //   environment: NORRIK_ANALYTICS_KEY, NORRIK_SERVER_URL, NORRIK_CONTENT_HOST,
-//                NORRIK_VIDEO_HOST, NORRIK_WEB_SITE
+//                NORRIK_VIDEO_HOST, NORRIK_WEB_SITE, NORRIK_PROBE_SITES (comma-separated)
 //
 // An empty address is ignored (the previous layer's value stays); an empty analytics key is
 // taken as given and leaves the analytics client idle. Read on the main thread.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace NorrikPlugin {
 
@@ -25,6 +33,21 @@ class NorrikPluginConfig {
         std::string contentHost;  // object storage serving the cross-promotion feed and images
         std::string videoHost;    // regional endpoint of the same storage, for the video feed
         std::string webSite;      // the studio's web site
+        // The connectivity probe's three sites, tried in order.
+        std::vector<std::string> probeSites = {"http://www.google.com", "http://www.bing.com",
+                                               "http://duckduckgo.com"};
+        // Limits of every web request the platform makes for the game.
+        struct Network {
+            double connectTimeoutSeconds = 15.0;
+            long lowSpeedBytesPerSecond = 32;  // slower than this for lowSpeedSeconds: given up
+            double lowSpeedSeconds = 30.0;
+            double timeoutSeconds = 300.0;  // a whole transfer
+            std::uint64_t maxResponseBytes = 64ull * 1024 * 1024;
+            long maxRedirects = 5;
+            int maxPictureWidth = 4096;  // decoded pictures (thumbnails)
+            int maxPictureHeight = 4096;
+            std::string caBundle;  // CA certificates file; empty: the system's store
+        } network;
     };
 
     static constexpr std::string_view REFERRER_NAME = "Tiddlekin_Train";

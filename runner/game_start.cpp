@@ -12,6 +12,8 @@
 #include "engine/content/registry.h"
 #include "engine/log.h"
 #include "engine/scene_manager.h"
+#include "framework/norrik_plugin_config.h"
+#include "platform/sdl/picture_decoder.h"
 
 #ifndef TK_SOURCE_CONTENT_DIR
 #define TK_SOURCE_CONTENT_DIR ""
@@ -59,13 +61,22 @@ engine::EngineConfig engineConfigFor(const RunOptions& options,
     return config;
 }
 
-platform_desktop::DesktopDeviceFacts deviceFactsFor(const engine::EngineConfig& config) {
+platform_desktop::DesktopDeviceFacts deviceFactsFor(const engine::EngineConfig& config,
+                                                    bool offline) {
     engine::DeviceFactValues base;
     base.screen = {config.screenWidth, config.screenHeight};
     base.persistentDataPath = config.dataDir;
     base.streamingAssetsPath = engine::streamingAssetsFolder(config.contentDir);
     base.developmentBuild = config.developmentBuild;
-    return platform_desktop::DesktopDeviceFacts(std::move(base));
+    return platform_desktop::DesktopDeviceFacts(std::move(base), offline);
+}
+
+platform_curl::ImageDecoder pictureDecoderFromSettings() {
+    const auto& n = NorrikPlugin::NorrikPluginConfig::values().network;
+    const frontend::PictureLimits limits{n.maxPictureWidth, n.maxPictureHeight};
+    return
+        [limits](const std::vector<std::uint8_t>& bytes, engine::WebImage& out,
+                 std::string& error) { return frontend::decodePicture(bytes, limits, out, error); };
 }
 
 bool loadFirstScene(engine::Engine& e, const RunOptions& options, std::ostream& err) {

@@ -4,6 +4,7 @@
 #include <iosfwd>
 
 #include "engine/engine.h"
+#include "platform/curl/curl_web_requests.h"
 #include "platform/desktop/desktop_device_facts.h"
 #include "runner/options.h"
 
@@ -21,8 +22,13 @@ engine::EngineConfig engineConfigFor(const RunOptions& options,
                                      int screenHeight);
 
 // The desktop's device facts for a run with `config`: its screen, development flag, data
-// folder (else the XDG one) and the packaged-files folder of its content.
-platform_desktop::DesktopDeviceFacts deviceFactsFor(const engine::EngineConfig& config);
+// folder (else the XDG one) and the packaged-files folder of its content; not reachable when
+// `offline`.
+platform_desktop::DesktopDeviceFacts deviceFactsFor(const engine::EngineConfig& config,
+                                                    bool offline = false);
+
+// Decodes downloaded pictures through SDL_image within the framework's picture size limit.
+platform_curl::ImageDecoder pictureDecoderFromSettings();
 
 // Checks the content and loads the named scene, or the first of the build list. False with
 // one line on `err` naming the reason.

@@ -14,6 +14,7 @@
 #include "runner/autoplay.h"
 #include "runner/game_start.h"
 #include "runner/input_script.h"
+#include "runner/network_services.h"
 #include "runner/run_record.h"
 #include "runner/screenshot.h"
 #include "runner/window_runner.h"
@@ -43,7 +44,10 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
 
     const engine::EngineConfig config =
         engineConfigFor(options, contentDir, options.screenWidth, options.screenHeight);
-    platform_desktop::DesktopDeviceFacts device = deviceFactsFor(config);
+    platform_desktop::DesktopDeviceFacts device = deviceFactsFor(config, options.offline);
+    // The framework's settings first: the network limits come from them.
+    NorrikPlugin::NorrikPluginConfig::load(device.persistentDataPath());
+    RunNetwork network(options.offline, record, nullptr, pictureDecoderFromSettings());
     // Drawn only in the frames that are pictured; otherwise nothing is drawn at all.
     ScreenshotSchedule screenshots(options.screenshots, config.screenWidth, config.screenHeight,
                                    contentDir);
@@ -55,9 +59,10 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
     engine::Platform platform;
     platform.device = &device;
     platform.video = &video;
+    platform.web = network.web();
+    platform.urls = network.urls();
     if (screenshots.drawing()) platform.drawing = &screenshots;
     engine::Engine e(config, platform);
-    NorrikPlugin::NorrikPluginConfig::load(e.persistentDataPath());
     record.follow(e);
     if (!loadFirstScene(e, options, err)) return kExitBadContent;
 

@@ -26,7 +26,8 @@ bool parseDouble(const std::string& text, double& out) {
 std::string usage() {
     return "usage: tiddlekin-train [--headless] [--scene NAME] [--seconds S | --frames N]\n"
            "                       [--seed N] [--content DIR] [--data-dir DIR] [--screen WxH]\n"
-           "                       [--development-build] [--input FILE] [--trace FILE]\n"
+           "                       [--development-build] [--offline] [--input FILE] [--trace "
+           "FILE]\n"
            "                       [--trace-state N] [--autoplay | --no-autoplay] [--quiet] "
            "[--fullscreen]\n"
            "                       [--screenshot FILE --at SECONDS]...\n";
@@ -54,6 +55,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--development-build") {
             o.developmentBuild = true;
+        } else if (a == "--offline") {
+            o.offline = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--no-autoplay") {

@@ -24,6 +24,7 @@ struct RunOptions {
     int screenWidth = 1920;
     int screenHeight = 1080;
     bool developmentBuild = false;
+    bool offline = false;  // --offline: a device without network; no http(s) request is made
     std::filesystem::path inputFile;
     std::filesystem::path traceFile;
     int traceStateEvery = 0;

@@ -52,6 +52,19 @@ void RunRecord::follow(engine::Engine& e) {
     };
 }
 
+void RunRecord::request(const std::string& method, const std::string& url, long status,
+                        std::size_t bytes, const std::string& outcome) {
+    trace_.write("request", {{"method", method},
+                             {"url", url},
+                             {"status", status},
+                             {"bytes", bytes},
+                             {"outcome", outcome}});
+}
+
+void RunRecord::urlOpened(std::string_view url) {
+    trace_.write("open_url", {{"url", url}});
+}
+
 void RunRecord::endFrame(engine::Engine& e, long long frame) {
     if (stateEvery_ > 0 && frame % stateEvery_ == 0) writeState(e);
     if (engine::GameObject* body = e.findWithTag("body")) {

@@ -39,6 +39,12 @@ class RunRecord {
     // After a frame: a state line every --trace-state frames.
     void endFrame(engine::Engine& e, long long frame);
 
+    // {"ev": "request", "method", "url", "status", "bytes", "outcome"} as a request ends.
+    void request(const std::string& method, const std::string& url, long status, std::size_t bytes,
+                 const std::string& outcome);
+    // {"ev": "open_url", "url"} as the game opens a URL outside the app.
+    void urlOpened(std::string_view url);
+
     const std::vector<std::string>& scenes() const { return scenes_; }
     const std::map<std::string, int>& analytics() const { return analytics_; }
 

@@ -23,10 +23,12 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_libraries.h"
 #include "platform/sdl/sdl_mixer_backend.h"
+#include "platform/sdl/sdl_url_opener.h"
 #include "platform/sdl/sdl_window.h"
 #include "runner/autoplay.h"
 #include "runner/game_start.h"
 #include "runner/headless_runner.h"
+#include "runner/network_services.h"
 #include "runner/run_record.h"
 
 namespace {
@@ -142,14 +144,19 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
     frontend::SdlBackend drawing(window->renderer(), frontend::contentFileResolver(contentDir));
     engine::audio::SdlMixerBackend sound(contentDir);
     engine::video::FfmpegVideoBackend video;
-    platform_desktop::DesktopDeviceFacts device = deviceFactsFor(config);
+    platform_desktop::DesktopDeviceFacts device = deviceFactsFor(config, options.offline);
+    // The framework's settings first: the network limits come from them.
+    NorrikPlugin::NorrikPluginConfig::load(device.persistentDataPath());
+    frontend::SdlUrlOpener systemUrls;
+    RunNetwork network(options.offline, record, &systemUrls, pictureDecoderFromSettings());
     engine::Platform platform;
     platform.drawing = &drawing;
     platform.sound = &sound;
     platform.video = &video;
     platform.device = &device;
+    platform.web = network.web();
+    platform.urls = network.urls();
     engine::Engine e(config, platform);
-    NorrikPlugin::NorrikPluginConfig::load(e.persistentDataPath());
     record.follow(e);
     if (!loadFirstScene(e, options, err)) return kExitBadContent;
 

@@ -23,6 +23,9 @@ struct WebRequest {
     std::string body;
     std::string contentType;      // for `body`; empty: "application/octet-stream"
     double timeoutSeconds = 0.0;  // 0: the back-end's own limit
+    // Decode the response as a picture (PNG or JPEG) into WebResponse::image; a body that is
+    // not one, or a picture over the back-end's size limit, fails the request.
+    bool decodeImage = false;
 
     static WebRequest get(std::string url) {
         WebRequest r;
@@ -49,10 +52,20 @@ struct WebProgress {
     }
 };
 
+// A decoded picture of a response.
+struct WebImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, top row first
+};
+
 struct WebResponse {
-    long status = 0;  // HTTP status; 0 when no response arrived
+    long status = 0;  // HTTP status (200 for a file read); 0 when no response arrived
     std::vector<std::uint8_t> bytes;
-    std::string error;  // empty when a response arrived (whatever its status)
+    // Empty when the request succeeded. A failed transfer, a missing file, a body over the
+    // size limit and an HTTP status outside 2xx ("HTTP 404") all set it.
+    std::string error;
+    WebImage image;  // with WebRequest::decodeImage, when it succeeded
 
     bool succeeded() const { return error.empty() && status >= 200 && status < 300; }
     std::string text() const { return {bytes.begin(), bytes.end()}; }

@@ -1,5 +1,9 @@
 #include "platform/desktop/desktop_device_facts.h"
 
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/utsname.h>
 
 #include <array>
@@ -63,7 +67,39 @@ std::filesystem::path xdgDataFolder() {
     return std::filesystem::temp_directory_path() / "tiddlekin-train";
 }
 
-DesktopDeviceFacts::DesktopDeviceFacts(engine::DeviceFactValues base) : values_(std::move(base)) {
+engine::NetworkReachability reachabilityOfInterfaces() {
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) return engine::NetworkReachability::NotReachable;
+    auto best = engine::NetworkReachability::NotReachable;
+    for (const ifaddrs* i = list; i != nullptr; i = i->ifa_next) {
+        if (i->ifa_addr == nullptr) continue;
+        const unsigned flags = i->ifa_flags;
+        if ((flags & IFF_UP) == 0 || (flags & IFF_RUNNING) == 0 || (flags & IFF_LOOPBACK) != 0)
+            continue;
+        const int family = i->ifa_addr->sa_family;
+        if (family == AF_INET6) {
+            const auto* a = reinterpret_cast<const sockaddr_in6*>(i->ifa_addr);
+            if (IN6_IS_ADDR_LINKLOCAL(&a->sin6_addr)) continue;  // reaches no further than the wire
+        } else if (family != AF_INET) {
+            continue;
+        }
+        const std::string_view name = i->ifa_name != nullptr ? i->ifa_name : "";
+        const bool modem = name.starts_with("wwan") || name.starts_with("ppp") ||
+                           name.starts_with("rmnet") || name.starts_with("usb");
+        if (!modem) {
+            best = engine::NetworkReachability::ViaLocalArea;
+            break;
+        }
+        best = engine::NetworkReachability::ViaCarrier;
+    }
+    ::freeifaddrs(list);
+    return best;
+}
+
+DesktopDeviceFacts::DesktopDeviceFacts(engine::DeviceFactValues base, bool offline)
+    : values_(std::move(base)) {
+    values_.reachability =
+        offline ? engine::NetworkReachability::NotReachable : reachabilityOfInterfaces();
     values_.systemLanguage = languageOfLocale(localeName());
     values_.operatingSystem = systemName();
     values_.deviceModel = productName();

@@ -1,16 +1,18 @@
 #pragma once
 // Device facts of a desktop machine: the language from the locale environment ($LC_ALL,
 // $LC_MESSAGES, $LANG), the operating system from uname, the model from the firmware's
-// product name, and the data folder $XDG_DATA_HOME/tiddlekin-train (else
-// ~/.local/share/tiddlekin-train). Everything else, and a data folder given in `base`, is
-// reported as given.
+// product name, the data folder $XDG_DATA_HOME/tiddlekin-train (else
+// ~/.local/share/tiddlekin-train), and reachability from the network interfaces (an interface
+// that is up with a routable address; a mobile modem's counts as the carrier's network).
+// Everything else, and a data folder given in `base`, is reported as given. An offline device
+// reports itself not reachable whatever its interfaces say.
 #include "engine/platform/device_facts.h"
 
 namespace platform_desktop {
 
 class DesktopDeviceFacts final : public engine::DeviceFacts {
   public:
-    explicit DesktopDeviceFacts(engine::DeviceFactValues base);
+    explicit DesktopDeviceFacts(engine::DeviceFactValues base, bool offline = false);
 
     std::string systemLanguage() const override { return values_.systemLanguage; }
     std::string deviceModel() const override { return values_.deviceModel; }
@@ -32,6 +34,9 @@ class DesktopDeviceFacts final : public engine::DeviceFacts {
 
 // The language's English name for a locale such as "de_DE.UTF-8"; "Unknown" for others.
 std::string languageOfLocale(std::string_view locale);
+
+// How the machine's network interfaces reach a network, read now.
+engine::NetworkReachability reachabilityOfInterfaces();
 
 // The user's data folder for the game as the XDG rules place it.
 std::filesystem::path xdgDataFolder();

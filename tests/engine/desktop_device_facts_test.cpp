@@ -82,4 +82,12 @@ TEST(DesktopDeviceFacts, ReadsTheLocaleAndTheXdgFolderAndKeepsWhatItIsGiven) {
               std::filesystem::path("/tmp/tk-home/.local/share/tiddlekin-train"));
 }
 
+TEST(DesktopDeviceFacts, ReachabilityComesFromTheInterfacesUnlessOffline) {
+    const engine::DeviceFactValues base;
+    EXPECT_EQ(DesktopDeviceFacts(base).reachability(),
+              platform_desktop::reachabilityOfInterfaces());
+    EXPECT_EQ(DesktopDeviceFacts(base, /*offline=*/true).reachability(),
+              engine::NetworkReachability::NotReachable);
+}
+
 }  // namespace

@@ -19,7 +19,8 @@ using tk_test::writeFile;
 namespace {
 
 const char* const kEnvNames[] = {"NORRIK_CONFIG_FILE",  "NORRIK_ANALYTICS_KEY", "NORRIK_SERVER_URL",
-                                 "NORRIK_CONTENT_HOST", "NORRIK_VIDEO_HOST",    "NORRIK_WEB_SITE"};
+                                 "NORRIK_CONTENT_HOST", "NORRIK_VIDEO_HOST",    "NORRIK_WEB_SITE",
+                                 "NORRIK_PROBE_SITES"};
 
 class ConfigTest : public ::testing::Test {
   protected:
@@ -120,6 +121,10 @@ TEST_F(ConfigTest, BadFileGivesOneErrorAndTheDefaults) {
         R"({"serverUrl": "https://half)",
         R"(["not", "an", "object"])",
         R"({"serverUrl": "https://fine.example", "analyticsKey": 42})",
+        R"({"serverUrl": "https://fine.example", "probeSites": ["http://a", "http://b"]})",
+        R"({"serverUrl": "https://fine.example", "network": {"timeoutSeconds": -1}})",
+        R"({"serverUrl": "https://fine.example", "network": {"maxRedirects": "5"}})",
+        R"({"serverUrl": "https://fine.example", "network": []})",
     };
     for (const char* content : cases) {
         SCOPED_TRACE(content);
@@ -132,6 +137,30 @@ TEST_F(ConfigTest, BadFileGivesOneErrorAndTheDefaults) {
         EXPECT_EQ(NorrikPluginConfig::SERVER_URL(), NorrikPluginConfig::defaults().serverUrl);
         EXPECT_EQ(NorrikPluginConfig::ANALYTICS_ANDROID(), "QT4WB8ZLRP2HDK6NVY3C");
     }
+}
+
+TEST_F(ConfigTest, NetworkLimitsAndProbeSitesAreSettings) {
+    const auto defaults = NorrikPluginConfig::defaults();
+    EXPECT_EQ(defaults.probeSites.size(), 3u);
+    EXPECT_GT(defaults.network.connectTimeoutSeconds, 0.0);
+    EXPECT_GT(defaults.network.maxResponseBytes, 0u);
+    writeFile(configFile(), R"({"probeSites": ["http://127.0.0.1:1/a", "http://127.0.0.1:1/b",
+                                                "http://127.0.0.1:1/c"],
+                                 "network": {"connectTimeoutSeconds": 2.5, "maxRedirects": 2,
+                                             "maxResponseBytes": 1000, "caBundle": "/ca.pem"}})");
+    NorrikPluginConfig::load(dir_.path());
+    const auto& v = NorrikPluginConfig::values();
+    EXPECT_EQ(v.probeSites[2], "http://127.0.0.1:1/c");
+    EXPECT_EQ(v.network.connectTimeoutSeconds, 2.5);
+    EXPECT_EQ(v.network.maxRedirects, 2);
+    EXPECT_EQ(v.network.maxResponseBytes, 1000u);
+    EXPECT_EQ(v.network.caBundle, "/ca.pem");
+    EXPECT_EQ(v.network.timeoutSeconds, defaults.network.timeoutSeconds) << "unnamed keys stay";
+
+    ScopedEnv sites("NORRIK_PROBE_SITES",
+                    "http://127.0.0.1:2/x,http://127.0.0.1:2/y,http://127.0.0.1:2/z");
+    NorrikPluginConfig::load(dir_.path());
+    EXPECT_EQ(NorrikPluginConfig::values().probeSites[0], "http://127.0.0.1:2/x");
 }
 
 TEST_F(ConfigTest, OverrideForTestsReplacesEverythingUntilTheNextLoad) {
