@@ -168,6 +168,23 @@ TEST(CurlWebRequests, FetchesServedBodiesFilesAndForms) {
     EXPECT_EQ(asText(post.response.bytes), "userID=a%20b%26c&os=x");
 }
 
+TEST(CurlWebRequests, FollowsAFewRedirectsButNoMore) {
+    FaultServer server;
+    server.serve("/here", "arrived");
+    server.serveRedirect("/hop1", "/here");
+    server.serveRedirect("/hop2", "/hop1");
+    server.serveRedirect("/hop3", "/hop2");
+    server.serveRedirect("/hop4", "/hop3");  // one more than the limit of 3
+    Client client;
+    Outcome& within = client.send(WebRequest::get(server.url("/hop3")));
+    Outcome& beyond = client.send(WebRequest::get(server.url("/hop4")));
+    client.finishAll();
+    EXPECT_TRUE(within.response.succeeded()) << within.response.error;
+    EXPECT_EQ(asText(within.response.bytes), "arrived");
+    EXPECT_FALSE(beyond.response.succeeded());
+    EXPECT_EQ(server.hits("/here"), 1);
+}
+
 TEST(CurlWebRequests, BadAddressesFailCleanly) {
     FaultServer server;
     tk_test::TempDir dir("tk-curl");

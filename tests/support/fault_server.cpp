@@ -47,6 +47,11 @@ void FaultServer::serve(const std::string& path, std::string body, std::string c
     served_[path] = Served{std::move(body), std::move(contentType)};
 }
 
+void FaultServer::serveRedirect(const std::string& path, std::string target) {
+    std::lock_guard lock(mutex_);
+    redirects_[path] = std::move(target);
+}
+
 int FaultServer::hits(const std::string& path) const {
     std::lock_guard lock(mutex_);
     const auto it = hits_.find(path);
@@ -98,14 +103,19 @@ void FaultServer::routes() {
         if (path.rfind("/fault/", 0) == 0) path = path.substr(0, path.find('/', 7));
         Served served;
         bool known = false;
+        std::string redirect;
         {
             std::lock_guard lock(mutex_);
+            if (const auto it = redirects_.find(path); it != redirects_.end())
+                redirect = it->second;
             if (const auto it = served_.find(path); it != served_.end()) {
                 served = it->second;
                 known = true;
             }
         }
-        if (known) {
+        if (!redirect.empty()) {
+            res.set_redirect(redirect);
+        } else if (known) {
             res.set_content(served.body, served.contentType);
         } else if (path == kErrorStatus) {
             res.status = 500;

@@ -54,6 +54,8 @@ class FaultServer {
     // Answers GET `path` with 200 and `body`.
     void serve(const std::string& path, std::string body,
                std::string contentType = "application/octet-stream");
+    // Answers GET `path` with a 302 to `target` (a path of this server or any URL).
+    void serveRedirect(const std::string& path, std::string target);
     // Requests that reached the server, for one path or for all.
     int hits(const std::string& path) const;
     int totalHits() const;
@@ -78,6 +80,7 @@ class FaultServer {
     std::condition_variable released_;
     bool releasing_ = false;
     std::map<std::string, Served> served_;
+    std::map<std::string, std::string> redirects_;
     std::map<std::string, int> hits_;
 };
 
