@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 BUILD=${1:-build/fuzz}
 SECONDS_EACH=${2:-${FUZZ_SECONDS:-20}}
 mkdir -p "$BUILD/findings"
-for target in localization_table bundle_manifest bundle_archive bundle_name; do
+for target in localization_table bundle_manifest bundle_archive bundle_name storage_path; do
   work="$BUILD/corpus/$target"
   mkdir -p "$work"
   # The packed sample bundle is a seed too.
