@@ -13,6 +13,7 @@
 #include "framework/localization/localization_manager.h"
 #include "framework/norrik_plugin_config.h"
 #include "framework/plugin_resources.h"
+#include "framework/ui/ui_manager.h"
 
 namespace NorrikPlugin {
 
@@ -76,13 +77,14 @@ void PluginManager::createServices() {
     // Each service is stored before the next is created, since later ones reach earlier ones
     // through their owner, this manager:
     //   1. LocalizationManager -> _localization
-    //   2. UIManager           -> _ui             (joins with the dialogs)
+    //   2. UIManager           -> _ui
     //   3. AnalyticsManager    -> _analytics      (starts the analytics client)
     //   4. WebViewManager      -> _webView        (joins with the web view)
     //   5. MoreAppsThumb       -> _moreAppsThumb  (joins with the cross-promotion; last, since
     //                                              its constructor starts the feed download)
     _localization = std::make_unique<Localization::CSV::LocalizationManager>(
         engine(), NorrikPluginConfig::LOCALIZATION_FILE);
+    _ui = std::make_unique<UI::UIManager>(*this);
     _analytics = std::make_unique<Analytics::AnalyticsManager>(*this);
 }
 

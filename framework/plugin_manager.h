@@ -56,7 +56,7 @@ class PluginManager : public engine::Component {
 
     PluginResources* Resources() const { return _resources; }
     Analytics::AnalyticsManager* analytics() const { return _analytics.get(); }
-    UI::UIManager* ui() const { return _ui; }
+    UI::UIManager* ui() const { return _ui.get(); }
     PlayerInfo* playerInfo() const { return _playerInfo; }
     WebView::WebViewManager* webView() const { return _webView; }
     MoreApps::MoreAppsThumb* moreAppsThumb() const { return _moreAppsThumb; }
@@ -102,7 +102,7 @@ class PluginManager : public engine::Component {
     PluginResources* _resources = nullptr;
     // Owned services. Those not built yet stay nullptr; see createServices() for the order.
     std::unique_ptr<Localization::CSV::LocalizationManager> _localization;
-    UI::UIManager* _ui = nullptr;
+    std::unique_ptr<UI::UIManager> _ui;
     std::unique_ptr<Analytics::AnalyticsManager> _analytics;
     WebView::WebViewManager* _webView = nullptr;
     MoreApps::MoreAppsThumb* _moreAppsThumb = nullptr;

@@ -6,6 +6,11 @@
 #include "engine/content/registry.h"
 #include "framework/plugin_manager.h"
 #include "framework/plugin_resources.h"
+#include "framework/ui/answer_text.h"
+#include "framework/ui/parental_gate.h"
+#include "framework/ui/pg_button.h"
+#include "framework/ui/question_text.h"
+#include "framework/ui/rate_us_dialog.h"
 
 namespace NorrikPlugin {
 
@@ -13,6 +18,13 @@ void registerFrameworkComponents(engine::content::ComponentRegistry& registry) {
     if (registry.find("PluginManager") == nullptr) registry.add<PluginManager>("PluginManager");
     if (registry.find("PluginResources") == nullptr) {
         registry.add<PluginResources>("PluginResources");
+    }
+    if (registry.find("ParentalGate") == nullptr) {
+        registry.add<UI::Parentalgate::ParentalGate>("ParentalGate");
+        registry.add<UI::Parentalgate::QuestionText>("QuestionText");
+        registry.add<UI::Parentalgate::AnswerText>("AnswerText");
+        registry.add<UI::Parentalgate::PGButton>("PGButton");
+        registry.add<UI::RateUs::RateUsDialog>("RateUsDialog");
     }
 }
 

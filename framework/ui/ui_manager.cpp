@@ -1,0 +1,141 @@
+#include "framework/ui/ui_manager.h"
+
+#include <utility>
+
+#include "engine/content/library.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/ui/text.h"
+#include "framework/localization/localization_manager.h"
+#include "framework/plugin_manager.h"
+#include "framework/ui/parental_gate.h"
+#include "framework/ui/parental_question.h"
+#include "framework/ui/rate_us_dialog.h"
+#include "framework/ui/store_link.h"
+
+namespace NorrikPlugin::UI {
+
+namespace {
+
+engine::GameObject* placePanel(engine::Engine& e, const char* templateName) {
+    const engine::content::ContentLibrary* content = e.content();
+    const engine::content::Template* tmpl =
+        content != nullptr ? content->findTemplate(templateName) : nullptr;
+    if (tmpl == nullptr) {
+        engine::Log::error(std::string("no \"") + templateName + "\" template: panel not shown");
+        return nullptr;
+    }
+    return &e.instantiate(*tmpl, engine::Vec3(0.f));
+}
+
+engine::Text* labelNamed(engine::GameObject& o, std::string_view name) {
+    if (o.name() == name) return o.getComponent<engine::Text>();
+    for (engine::GameObject* child : o.children()) {
+        if (engine::Text* t = labelNamed(*child, name)) return t;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+UIManager::UIManager(PluginManager& owner) : ui(*owner.engine().platform().bridge), owner_(owner) {}
+
+void UIManager::showDialog(const std::string& title, const std::string& message,
+                           const std::vector<std::string>& buttons, StringHandler handler) {
+    if (buttons.empty()) {
+        engine::Log::error("Alert requires at least 1 button");
+        return;
+    }
+    std::vector<std::string> strings;
+    strings.reserve(buttons.size() + 2);
+    strings.push_back(title);
+    strings.push_back(message);
+    strings.insert(strings.end(), buttons.begin(), buttons.end());
+    ui.showDialog(strings, std::move(handler));
+}
+
+RateUs::RateUsDialog* UIManager::ShowRateUsDialog(BoolHandler handler, bool /*requestNative*/) {
+    engine::GameObject* panel = placePanel(owner_.engine(), kRateUsTemplate);
+    auto* dialog = panel != nullptr ? panel->getComponent<RateUs::RateUsDialog>() : nullptr;
+    if (dialog == nullptr) {
+        if (panel != nullptr) {
+            engine::Log::error("the \"RateUs\" template has no RateUsDialog");
+            owner_.engine().destroy(*panel);
+        }
+        return nullptr;
+    }
+    const auto* texts = owner_.localization();
+    dialog->SetButtonText(texts != nullptr ? texts->GetText("ok", "Ok") : "Ok",
+                          texts != nullptr ? texts->GetText("later", "Later") : "Later");
+    dialog->handler = std::move(handler);
+    return dialog;
+}
+
+Parentalgate::ParentalGate* UIManager::showParentalDialog(int num1, int num2, BoolHandler handler) {
+    engine::GameObject* panel = placePanel(owner_.engine(), kParentalGateTemplate);
+    auto* gate = panel != nullptr ? panel->getComponent<Parentalgate::ParentalGate>() : nullptr;
+    if (gate == nullptr) {
+        if (panel != nullptr) {
+            engine::Log::error("the \"ParentalGate\" template has no ParentalGate");
+            owner_.engine().destroy(*panel);
+        }
+        return nullptr;
+    }
+    const auto* texts = owner_.localization();
+    const Parentalgate::ParentalQuestion q = Parentalgate::makeParentalQuestion(num1, num2, texts);
+    // Before the panel's parts start: they read these when they do.
+    gate->question = q.question;
+    gate->answer = q.answer;
+    gate->handler = std::move(handler);
+    const auto text = [&](const char* id, const char* def) {
+        return texts != nullptr ? texts->GetText(id, def) : std::string(def);
+    };
+    gate->SetMessageText(text("pg_hint", "Type the answer with two digits"));
+    if (engine::Text* title = labelNamed(*panel, "Title")) {
+        title->text = text("pg_title", "For grown-ups");
+    }
+    return gate;
+}
+
+void UIManager::showConsentDialog(const std::string& serviceUrl, const std::string& privacyUrl,
+                                  StringHandler handler) {
+    if (serviceUrl.empty()) {
+        engine::Log::error("Consent alert requires a service url string!");
+        return;
+    }
+    if (privacyUrl.empty()) {
+        engine::Log::error("Consent alert requires a privacy url string!");
+        return;
+    }
+    ui.showConsentDialog(serviceUrl, privacyUrl, std::move(handler));
+}
+
+void UIManager::showConsentUpdateDialog(const std::string& url, const std::string& status,
+                                        StringHandler handler) {
+    if (url.empty()) {
+        engine::Log::error("Consent alert requires a url string!");
+        return;
+    }
+    if (status.empty()) {
+        engine::Log::error("Consent alert requires a status string!");
+        return;
+    }
+    ui.showConsentUpdateDialog(url, status, std::move(handler));
+}
+
+void UIManager::RateThroughGate(std::string storeUrl) {
+    engine::Engine& e = owner_.engine();
+    if (storeUrl.empty()) storeUrl = ownStorePage(e);
+    ShowRateUsDialog([this, &e, storeUrl](bool rateNow) {
+        if (!rateNow) return;
+        // The same operands the cross-promotion asks with: 1 ... 4 times 1 ... 8.
+        const int num1 = e.random().range(1, 5);
+        const int num2 = e.random().range(1, 9);
+        showParentalDialog(num1, num2, [&e, storeUrl](bool passed) {
+            if (passed) openOutsideApp(e, storeUrl);
+        });
+    });
+}
+
+}  // namespace NorrikPlugin::UI
