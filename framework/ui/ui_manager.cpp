@@ -37,6 +37,11 @@ engine::Text* labelNamed(engine::GameObject& o, std::string_view name) {
     return nullptr;
 }
 
+std::string text(const Localization::CSV::LocalizationManager* texts, const char* id,
+                 const char* def) {
+    return texts != nullptr ? texts->GetText(id, def) : std::string(def);
+}
+
 }  // namespace
 
 UIManager::UIManager(PluginManager& owner) : ui(*owner.engine().platform().bridge), owner_(owner) {}
@@ -66,9 +71,14 @@ RateUs::RateUsDialog* UIManager::ShowRateUsDialog(BoolHandler handler, bool /*re
         return nullptr;
     }
     const auto* texts = owner_.localization();
-    dialog->SetButtonText(texts != nullptr ? texts->GetText("ok", "Ok") : "Ok",
-                          texts != nullptr ? texts->GetText("later", "Later") : "Later");
+    dialog->SetButtonText(text(texts, "ok", "Ok"), text(texts, "later", "Later"));
     dialog->handler = std::move(handler);
+    if (engine::Text* title = labelNamed(*panel, "Title")) {
+        title->text = text(texts, "rate_title", "Do you like Tiddlekin Train?");
+    }
+    if (engine::Text* subtitle = labelNamed(*panel, "Subtitle")) {
+        subtitle->text = text(texts, "rate_subtitle", "Tell other families!");
+    }
     return dialog;
 }
 
@@ -88,12 +98,9 @@ Parentalgate::ParentalGate* UIManager::showParentalDialog(int num1, int num2, Bo
     gate->question = q.question;
     gate->answer = q.answer;
     gate->handler = std::move(handler);
-    const auto text = [&](const char* id, const char* def) {
-        return texts != nullptr ? texts->GetText(id, def) : std::string(def);
-    };
-    gate->SetMessageText(text("pg_hint", "Type the answer with two digits"));
+    gate->SetMessageText(text(texts, "pg_hint", "Type the answer with two digits"));
     if (engine::Text* title = labelNamed(*panel, "Title")) {
-        title->text = text("pg_title", "For grown-ups");
+        title->text = text(texts, "pg_title", "For grown-ups");
     }
     return gate;
 }
