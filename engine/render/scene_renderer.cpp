@@ -240,7 +240,8 @@ void SceneRenderer::drawUiTree(GameObject& o, float canvasScale) {
         }
         for (const auto* text : o.getComponents<Text>()) {
             if (!text->enabled() || text->text.empty() || text->color.a <= 0.f) continue;
-            backend_.drawUiText({r, text->text, text->fontSize * canvasScale * scale_.y,
+            backend_.drawUiText({r, text->text,
+                                 text->fontSize * canvasScale * scale_.y * rt->drawnScale().y,
                                  text->color, text->alignment});
             ++stats_.uiElements;
         }

@@ -75,7 +75,7 @@ void HorizontalLayoutGroup::arrange() {
     if (children.empty()) return;
 
     // Work in the element's own space: its lower-left corner at the origin.
-    const Vec2 outer = self->canvasRect().size();
+    const Vec2 outer = self->layoutRect().size();
     const Vec2 innerMin(static_cast<float>(padding.left), static_cast<float>(padding.bottom));
     const Vec2 inner = glm::max(outer - Vec2(static_cast<float>(padding.left + padding.right),
                                              static_cast<float>(padding.top + padding.bottom)),
@@ -88,7 +88,7 @@ void HorizontalLayoutGroup::arrange() {
     float sumWidth = 0.f;
     for (std::size_t k = 0; k < n; ++k) {
         const Vec2 pref = preferredSizeOf(children[k]->gameObject());
-        const Vec2 own = children[k]->canvasRect().size();
+        const Vec2 own = children[k]->layoutRect().size();
         sizes[k] = {childControlWidth ? pref.x : own.x, childControlHeight ? pref.y : own.y};
         sumWidth += sizes[k].x;
     }

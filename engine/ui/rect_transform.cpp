@@ -45,13 +45,48 @@ UiRect RectTransform::rectIn(const UiRect& parent) const {
     return {min, min + size};
 }
 
+namespace {
+
+// The UI elements from `self` up to (not including) its canvas, innermost first.
+template <class F>
+void forEachScaledElement(const GameObject& self, F f) {
+    for (const GameObject* o = &self; o != nullptr && o->getComponent<Canvas>() == nullptr;
+         o = o->parent()) {
+        const auto* rt = o->getComponent<RectTransform>();
+        if (rt == nullptr) return;
+        const Vec3 s = o->transform().localScale();
+        if (s.x != 1.f || s.y != 1.f) f(*rt, Vec2(s.x, s.y));
+    }
+}
+
+}  // namespace
+
 UiRect RectTransform::canvasRect() const {
+    UiRect r = layoutRect();
+    forEachScaledElement(gameObject(), [&r](const RectTransform& rt, Vec2 scale) {
+        const UiRect own = rt.layoutRect();
+        const Vec2 pivotAt = own.min + own.size() * rt.pivot;
+        const Vec2 a = pivotAt + (r.min - pivotAt) * scale;
+        const Vec2 b = pivotAt + (r.max - pivotAt) * scale;
+        r = {glm::min(a, b), glm::max(a, b)};
+    });
+    return r;
+}
+
+Vec2 RectTransform::drawnScale() const {
+    Vec2 product(1.f);
+    forEachScaledElement(
+        gameObject(), [&product](const RectTransform&, Vec2 scale) { product *= glm::abs(scale); });
+    return product;
+}
+
+UiRect RectTransform::layoutRect() const {
     GameObject& self = gameObject();
     if (const Canvas* own = self.getComponent<Canvas>()) return own->rect();
     GameObject* parent = self.parent();
     if (parent != nullptr) {
         if (const Canvas* c = parent->getComponent<Canvas>()) return rectIn(c->rect());
-        if (const auto* p = parent->getComponent<RectTransform>()) return rectIn(p->canvasRect());
+        if (const auto* p = parent->getComponent<RectTransform>()) return rectIn(p->layoutRect());
     }
     // Not under a canvas: the whole screen at one unit per pixel.
     const Engine& e = engine();

@@ -54,9 +54,14 @@ class RectTransform : public Component {
 
     // This rectangle placed inside `parent`.
     UiRect rectIn(const UiRect& parent) const;
-    // In canvas units: inside the parent element's rectangle, or the canvas's when the parent is
-    // the canvas (or there is no UI parent).
+    // In canvas units as laid out, before any scale: inside the parent element's layout
+    // rectangle, or the canvas's when the parent is the canvas (or there is no UI parent).
+    UiRect layoutRect() const;
+    // In canvas units as drawn and hit: the layout rectangle scaled by the object's own scale
+    // and its UI parents' (each about its own pivot), as an entry animation scales a panel.
     UiRect canvasRect() const;
+    // The product of those scales (x and y).
+    Vec2 drawnScale() const;
     // In screen pixels, origin at the lower-left corner.
     UiRect screenRect() const;
     // The canvas this element is drawn on, or nullptr.

@@ -311,3 +311,36 @@ TEST_F(UiLayoutTest, ControlledChildrenTakeTheirSpritesSizeAndShrinkWhenCrowded)
 }
 
 }  // namespace
+
+namespace {
+
+// A panel's scale (an entry animation) scales it and everything in it about the panel's pivot,
+// for drawing and for hits alike; the layout itself is unchanged.
+TEST_F(UiLayoutTest, ScaleOfAnElementScalesItsSubtreeAboutItsPivot) {
+    auto e = makeEngine(1000, 800);
+    GameObject& panel = element(*e, "Panel", *canvas);
+    rt(panel).sizeDelta = {400.f, 200.f};
+    rt(panel).anchoredPosition = {100.f, 0.f};
+    GameObject& button = element(*e, "Button", panel);
+    rt(button).sizeDelta = {100.f, 50.f};
+    rt(button).anchoredPosition = {100.f, 50.f};
+    button.addComponent<engine::Image>();
+
+    const UiRect laidOut{{650.f, 425.f}, {750.f, 475.f}};
+    expectRect(rt(button).canvasRect(), laidOut, "unscaled");
+    panel.transform().setLocalScale(engine::Vec3(0.5f));
+    // The panel's pivot sits at (600, 400): the button comes halfway towards it, half as big.
+    expectRect(rt(button).canvasRect(), {{625.f, 412.5f}, {675.f, 437.5f}}, "halved");
+    expectRect(rt(button).layoutRect(), laidOut, "layout");
+    EXPECT_EQ(rt(button).drawnScale(), Vec2(0.5f));
+    button.transform().setLocalScale(engine::Vec3(2.f));
+    expectRect(rt(button).canvasRect(), {{600.f, 400.f}, {700.f, 450.f}},
+               "the button's own scale about its pivot, then the panel's");
+    EXPECT_EQ(rt(button).drawnScale(), Vec2(1.f));
+
+    button.transform().setLocalScale(engine::Vec3(1.f));
+    EXPECT_EQ(engine::uiHitTest(*e, {650.f, 425.f}), &button);
+    EXPECT_EQ(engine::uiHitTest(*e, {700.f, 460.f}), nullptr) << "where it lies unscaled";
+}
+
+}  // namespace
