@@ -12,6 +12,7 @@
 #include "framework/norrik_plugin_config.h"
 #include "platform/ffmpeg/ffmpeg_video.h"
 #include "runner/autoplay.h"
+#include "runner/dialog_preview.h"
 #include "runner/game_start.h"
 #include "runner/input_script.h"
 #include "runner/network_services.h"
@@ -65,6 +66,7 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
     engine::Engine e(config, platform);
     record.follow(e);
     if (!loadFirstScene(e, options, err)) return kExitBadContent;
+    if (!options.dialog.empty()) openDialogPreview(e, options.dialog);
 
     const double frameTime = e.config().frameTime;
     const long long frames =

@@ -30,7 +30,8 @@ std::string usage() {
            "FILE]\n"
            "                       [--trace-state N] [--autoplay | --no-autoplay] [--quiet] "
            "[--fullscreen]\n"
-           "                       [--screenshot FILE --at SECONDS]...\n";
+           "                       [--screenshot FILE --at SECONDS]... "
+           "[--dialog parental-gate|rate-us]\n";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& args) {
@@ -59,6 +60,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             o.offline = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--dialog") {
+            if (!value(o.dialog) || (o.dialog != "parental-gate" && o.dialog != "rate-us")) {
+                return fail("--dialog needs parental-gate or rate-us");
+            }
         } else if (a == "--no-autoplay") {
             o.noAutoplay = true;
         } else if (a == "--quiet") {

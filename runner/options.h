@@ -38,6 +38,7 @@ struct RunOptions {
     bool fullscreen = false;  // window mode
     bool screenSet = false;   // --screen given (the window opens at 1280x720 otherwise)
     std::vector<ScreenshotRequest> screenshots;
+    std::string dialog;  // --dialog: a framework panel opened over the first scene
 };
 
 struct ParseResult {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "dialog_fixture.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -92,6 +94,7 @@ TEST_F(RateUsTest, CaptionsWithoutATableAndPicturesFromThePackage) {
         const engine::Sprite* s = picture(root, r.object);
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->file, r.file);
+        EXPECT_NE(s, engine().content()->findSprite(s->name)) << "made from the picture";
         EXPECT_EQ(s->pivot, engine::Vec2(0.5f, 0.5f));
         EXPECT_EQ(s->pixelsPerUnit, 100.f);
     }
@@ -102,6 +105,15 @@ TEST_F(RateUsTest, AMissingPictureStopsTheChainAndNothingIsApplied) {
     const std::string key = "\"RateUsAssets/rate\"";
     assets.replace(assets.find(key), key.size(), "\"RateUsAssets/rate_gone\"");
     tk_test::writeFile(content_ / "assets.json", assets);
+    // The template itself names no picture for "Ok" then.
+    auto tmpl = nlohmann::json::parse(shipped("templates/RateUs.json"));
+    for (auto& child : tmpl["children"][1]["children"]) {
+        if (child["name"] != "Ok") continue;
+        for (auto& c : child["components"]) {
+            if (c["type"] == "Image") c["sprite"] = nullptr;
+        }
+    }
+    tk_test::writeFile(content_ / "templates" / "RateUs.json", tmpl.dump());
     start();
     RateUsDialog* d = open();
     ASSERT_NE(d, nullptr);
@@ -109,9 +121,12 @@ TEST_F(RateUsTest, AMissingPictureStopsTheChainAndNothingIsApplied) {
     EXPECT_NE(d->bg, nullptr);
     EXPECT_EQ(d->okBtn, nullptr);
     EXPECT_EQ(d->laterBtn, nullptr);
-    for (const char* o : {"Background", "Ok", "Later"}) {
-        EXPECT_EQ(picture(d->gameObject(), o), nullptr) << o;
-    }
+    // The template's own pictures stay.
+    const auto* content = engine().content();
+    EXPECT_EQ(picture(d->gameObject(), "Background"),
+              content->findSprite("RateUsAssets/background"));
+    EXPECT_EQ(picture(d->gameObject(), "Later"), content->findSprite("RateUsAssets/later"));
+    EXPECT_EQ(picture(d->gameObject(), "Ok"), nullptr) << "its picture is gone from the package";
 }
 
 TEST_F(RateUsTest, APictureNestedTwoLevelsDeepIsFound) {

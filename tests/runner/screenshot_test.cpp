@@ -412,3 +412,44 @@ TEST(ScreenshotOptions, EachPictureNeedsAFileAndATime) {
 }
 
 }  // namespace
+
+namespace {
+
+// The framework's panels over a screen, opened from the command line: the gate's keys and
+// panel, and the rate-us dialog's rate-now button once its entry has settled.
+TEST_F(ScreenshotTest, DialogsOpenedFromTheCommandLineAreDrawn) {
+    struct Row {
+        const char* dialog;
+        Vec2 at;  // in 1920x1080 screen pixels, origin lower-left
+        Rgb color;
+        const char* what;
+    };
+    const std::vector<Row> rows = {
+        {"parental-gate", {1365.f, 340.f}, {0xF4, 0xF7, 0xFB}, "the key \"5\""},
+        {"parental-gate", {300.f, 200.f}, {0x26, 0x38, 0x59}, "the panel"},
+        {"rate-us", {880.f, 260.f}, {0x66, 0xBB, 0x6A}, "the rate-now button"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.dialog) + ": " + r.what);
+        const auto file = dir.path() / (std::string(r.dialog) + ".png");
+        std::ostringstream out, err;
+        const int status =
+            runMain({"--headless", "--scene", "SelectionScreen", "--seconds", "1.2", "--screen",
+                     "480x270", "--no-autoplay", "--data-dir", (dir.path() / "data").string(),
+                     "--dialog", r.dialog, "--screenshot", file.string(), "--at", "1"},
+                    out, err);
+        ASSERT_EQ(status, kExitOk) << err.str();
+        const auto shot = Picture::load(file);
+        ASSERT_TRUE(shot->ok());
+        EXPECT_TRUE(near(shot->at(r.at * 0.25f), r.color, 12)) << shot->at(r.at * 0.25f);
+    }
+}
+
+TEST(DialogOption, OnlyTheKnownPanels) {
+    EXPECT_TRUE(parseOptions({"--headless", "--dialog", "rate-us"}).options);
+    const auto bad = parseOptions({"--headless", "--dialog", "web-view"});
+    EXPECT_FALSE(bad.options);
+    EXPECT_EQ(bad.error, "--dialog needs parental-gate or rate-us");
+}
+
+}  // namespace
