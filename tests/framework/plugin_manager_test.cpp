@@ -38,11 +38,11 @@ TEST_F(PluginManagerTest, InstanceIsCreatedOnceOnAPersistentObject) {
     EXPECT_TRUE(first->gameObject().persistent());
 
     EXPECT_NE(first->analytics(), nullptr);
+    EXPECT_NE(first->ui(), nullptr);
     ASSERT_NE(first->localization(), nullptr);
     EXPECT_FALSE(first->localization()->isReady()) << "the shipped settings name no table";
     EXPECT_EQ(first->localization()->GetText("ok", "Ok"), "Ok");
     // Services built by later parts of the framework are not there yet.
-    EXPECT_EQ(first->ui(), nullptr);
     EXPECT_EQ(first->webView(), nullptr);
     EXPECT_EQ(first->moreAppsThumb(), nullptr);
     EXPECT_EQ(first->playerInfo(), nullptr);
@@ -162,6 +162,7 @@ TEST_F(PluginManagerTest, SecondManagerRemovesItsOwnObject) {
     const engine::ObjectRef carrierRef = carrier.ref();
     auto& second = carrier.addComponent<PluginManager>();
     EXPECT_EQ(second.analytics(), nullptr) << "the newcomer creates no services";
+    EXPECT_EQ(second.ui(), nullptr);
     EXPECT_EQ(PluginManager::Instance(engine()), &first);
     engine().step();
     EXPECT_EQ(carrierRef.get(), nullptr);
