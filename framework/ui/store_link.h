@@ -1,7 +1,6 @@
 #pragma once
-// The one way the dialogs open a link outside the app: through the engine's URL opener.
+// The application's own store page, where "rate now" leads.
 #include <string>
-#include <string_view>
 
 namespace engine {
 class Engine;
@@ -9,10 +8,7 @@ class Engine;
 
 namespace NorrikPlugin::UI {
 
-// True when the system took the URL.
-bool openOutsideApp(engine::Engine& engine, std::string_view url);
-
-// The application's own store page, from its identifier.
+// From the application's identifier.
 std::string ownStorePage(const engine::Engine& engine);
 
 }  // namespace NorrikPlugin::UI

@@ -13,6 +13,7 @@
 #include "framework/ui/parental_question.h"
 #include "framework/ui/rate_us_dialog.h"
 #include "framework/ui/store_link.h"
+#include "framework/utilities.h"
 
 namespace NorrikPlugin::UI {
 
@@ -140,7 +141,7 @@ void UIManager::RateThroughGate(std::string storeUrl) {
         const int num1 = e.random().range(1, 5);
         const int num2 = e.random().range(1, 9);
         showParentalDialog(num1, num2, [&e, storeUrl](bool passed) {
-            if (passed) openOutsideApp(e, storeUrl);
+            if (passed) Utilities::OpenURL(e, storeUrl);
         });
     });
 }
