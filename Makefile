@@ -32,11 +32,11 @@ tsan:
 	cmake --build --preset tsan
 	ctest --preset tsan
 
-# libFuzzer targets, each run for FUZZ_SECONDS (default 20) on fuzz/corpus/.
+# libFuzzer targets, each run for FUZZ_SECONDS (default 600) on fuzz/corpus/.
 fuzz: setup
 	cmake --preset fuzz
 	cmake --build --preset fuzz
-	scripts/fuzz.sh build/fuzz $(or $(FUZZ_SECONDS),20)
+	scripts/fuzz.sh build/fuzz $(or $(FUZZ_SECONDS),600)
 
 format:
 	clang-format -i $(SOURCES)

@@ -15,6 +15,7 @@
 #include "runner/dialog_preview.h"
 #include "runner/game_start.h"
 #include "runner/input_script.h"
+#include "runner/monkey.h"
 #include "runner/network_services.h"
 #include "runner/run_record.h"
 #include "runner/screenshot.h"
@@ -23,6 +24,15 @@
 namespace {
 
 constexpr double kDefaultSeconds = 60.0;
+
+void printMonkeySummary(const Monkey& monkey, std::ostream& out) {
+    const Monkey::Counts& c = monkey.counts();
+    out << "  monkey: " << c.taps << " taps, " << c.drags << " drags, " << c.multiPresses
+        << " multi-finger presses, " << c.guidedSpells << " guided spells\n";
+    out << "  resident memory (KiB) by game minute:";
+    for (const long long bytes : monkey.residentByMinute()) out << " " << bytes / 1024;
+    out << "\n";
+}
 
 }  // namespace
 
@@ -76,6 +86,8 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
     std::size_t nextInput = 0;
     std::optional<Autoplay> autoplay;
     if (options.playsAutomatically()) autoplay.emplace(options.seed);
+    std::optional<Monkey> monkey;
+    if (options.monkey) monkey.emplace(options.seed);
     for (long long frame = 1; frame <= frames; ++frame) {
         const double now = frame == 1 ? 0.0 : e.time().time + frameTime;
         record.beginFrame(now, frame);
@@ -83,6 +95,7 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
             e.input().queue(script[nextInput++].input);
         }
         if (autoplay) autoplay->beforeFrame(e, now);
+        if (monkey) monkey->beforeFrame(e, now);
         e.step();
         record.endFrame(e, frame);
     }
@@ -102,6 +115,7 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
             out << "    " << name << ": " << count << "\n";
         }
         out << "  objects alive: " << e.objectCount() << "\n";
+        if (monkey) printMonkeySummary(*monkey, out);
         for (const auto& shot : screenshots.taken()) {
             out << "  screenshot at " << shot.time << " s: " << shot.file.string() << "\n";
         }

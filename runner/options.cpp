@@ -30,6 +30,7 @@ std::string usage() {
            "FILE]\n"
            "                       [--trace-state N] [--autoplay | --no-autoplay] [--quiet] "
            "[--fullscreen]\n"
+           "                       [--monkey]\n"
            "                       [--screenshot FILE --at SECONDS]... "
            "[--dialog parental-gate|rate-us]\n";
 }
@@ -66,6 +67,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             }
         } else if (a == "--no-autoplay") {
             o.noAutoplay = true;
+        } else if (a == "--monkey") {
+            o.monkey = true;
         } else if (a == "--quiet") {
             o.quiet = true;
         } else if (a == "--fullscreen") {
@@ -128,6 +131,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     }
     if (o.seconds && o.frames) return fail("give --seconds or --frames, not both");
     if (o.autoplay && o.noAutoplay) return fail("give --autoplay or --no-autoplay, not both");
+    if (o.monkey && (o.autoplay || o.noAutoplay || !o.inputFile.empty()))
+        return fail(
+            "--monkey plays by itself: give it without --autoplay, --no-autoplay or --input");
+    if (o.monkey && !o.headless) return fail("--monkey needs --headless");
     if (!o.screenshots.empty() && o.screenshots.back().at < 0)
         return fail("--screenshot " + o.screenshots.back().file.string() +
                     " needs --at SECONDS after it");

@@ -30,10 +30,13 @@ struct RunOptions {
     int traceStateEvery = 0;
     bool autoplay = false;    // --autoplay: the stand-in child plays, also beside --input
     bool noAutoplay = false;  // --no-autoplay: nobody touches the screen
+    bool monkey = false;      // --monkey: random presses between the stand-in child's spells
 
     // Headless runs play with the stand-in child unless scripted input is given or it is
     // turned off, so a ride reaches its end without any input file.
-    bool playsAutomatically() const { return autoplay || (!noAutoplay && inputFile.empty()); }
+    bool playsAutomatically() const {
+        return !monkey && (autoplay || (!noAutoplay && inputFile.empty()));
+    }
     bool quiet = false;       // no summary
     bool fullscreen = false;  // window mode
     bool screenSet = false;   // --screen given (the window opens at 1280x720 otherwise)
