@@ -2,7 +2,7 @@
 SOURCE_DIRS := engine platform framework ride train elements app runner tests bench tools fuzz
 SOURCES = $(shell find $(SOURCE_DIRS) -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null)
 
-.PHONY: setup build play test bench tsan fuzz format format-check clean
+.PHONY: setup build play test soak bench tsan fuzz format format-check clean
 
 setup:
 	scripts/setup.sh
@@ -19,6 +19,15 @@ test: setup
 	cmake --build --preset test
 	ctest --preset test
 	scripts/check-libcxx.sh
+
+# The long monkey child (30 minutes of game time): sanitizer and release builds; see
+# scripts/soak.sh.
+soak: setup
+	cmake --preset test
+	cmake --build --preset test
+	cmake --preset release
+	cmake --build --preset release
+	scripts/soak.sh build/test build/release
 
 bench: setup
 	cmake --preset bench

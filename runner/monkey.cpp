@@ -104,7 +104,7 @@ void Monkey::stepGesture(engine::Engine& e, double now) {
     }
     if (!anyDown && gesture_ != Gesture::None) {
         gesture_ = Gesture::None;
-        nextGesture_ = now + uniform(0.0, 0.6);
+        nextGesture_ = now + uniform(0.0, 0.3);
     }
 }
 

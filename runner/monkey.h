@@ -33,8 +33,8 @@ class Monkey {
     const std::vector<long long>& residentByMinute() const { return resident_; }
 
     static constexpr int kFingers = 5;
-    static constexpr double kChaosMin = 2.0, kChaosMax = 8.0;     // seconds of random presses
-    static constexpr double kGuidedMin = 8.0, kGuidedMax = 30.0;  // seconds of the stand-in child
+    static constexpr double kChaosMin = 4.0, kChaosMax = 12.0;    // seconds of random presses
+    static constexpr double kGuidedMin = 8.0, kGuidedMax = 25.0;  // seconds of the stand-in child
 
   private:
     enum class Gesture { None, Tap, Drag, Multi };
