@@ -30,7 +30,7 @@ while read -r target seeds; do
   echo "== fuzz_$target (${SECONDS_EACH}s)"
   "$BUILD/fuzz/fuzz_$target" -max_total_time="$SECONDS_EACH" -print_final_stats=1 \
     -artifact_prefix="$BUILD/findings/$target-" -max_len=65536 -rss_limit_mb=4096 \
-    -close_fd_mask=2 "$work" "fuzz/corpus/$target" 2>&1 |
+    "$work" "fuzz/corpus/$target" 2>&1 |
     grep -E '^(stat::|#[0-9]+[[:space:]]+DONE|Done|==[0-9]+==|SUMMARY|artifact_prefix|Test unit written)|cov: ' |
     grep -vE '^#[0-9]+[[:space:]]+(NEW|REDUCE|pulse|INITED|RELOAD)' | tail -n 12
   if [[ ${PIPESTATUS[0]} -ne 0 ]]; then failed+=("$target"); fi
