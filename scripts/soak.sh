@@ -18,7 +18,7 @@ trap 'rm -rf "$data"' EXIT
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 status=0
-"$BUILD/tiddlekin-train" --headless --monkey --seconds "$SECONDS_TOTAL" --seed "$SEED" \
+"$BUILD/tiddlekin-train" --headless --monkey --offline --seconds "$SECONDS_TOTAL" --seed "$SEED" \
   --data-dir "$data" >"$data/out.txt" 2>"$data/err.txt" || status=$?
 cat "$data/out.txt"
 fail=0
@@ -45,7 +45,7 @@ memory() {
 memory "sanitizer build" "$data/out.txt" || true
 if [[ -x $RELEASE/tiddlekin-train ]]; then
   status=0
-  "$RELEASE/tiddlekin-train" --headless --monkey --seconds "$SECONDS_TOTAL" --seed "$SEED" \
+  "$RELEASE/tiddlekin-train" --headless --monkey --offline --seconds "$SECONDS_TOTAL" --seed "$SEED" \
     --data-dir "$data" >"$data/release.txt" 2>/dev/null || status=$?
   if [[ $status -ne 0 ]]; then echo "soak: release build: exit status $status"; fail=1; fi
   memory "release build" "$data/release.txt" || { echo "soak: resident memory grew more than 1 MiB"; fail=1; }

@@ -32,6 +32,7 @@ MonkeyRun runMonkey(std::uint64_t seed, double seconds) {
     RunOptions o;
     o.headless = true;
     o.monkey = true;
+    o.offline = true;  // nothing leaves the machine
     o.seconds = seconds;
     o.seed = seed;
     o.dataDir = dir / "data";
