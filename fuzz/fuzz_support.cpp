@@ -2,8 +2,10 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "engine/log.h"
 
@@ -18,12 +20,18 @@ void quietLog() {
 }
 
 const std::filesystem::path& scratchDir() {
-    static const std::filesystem::path dir = [] {
+    // Kept on the heap, so that it is still there when the folder is removed at exit.
+    static const std::filesystem::path* const dir = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "tk-fuzz-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        return std::filesystem::path(pattern);
+        auto* made = new std::filesystem::path(pattern);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(scratchDir(), ec);
+        });
+        return made;
     }();
-    return dir;
+    return *dir;
 }
 
 std::filesystem::path writeScratch(std::string_view name, const std::uint8_t* data,
