@@ -90,7 +90,7 @@ void PluginManager::createServices() {
 
 void PluginManager::update() {
     if (find(engine()) != this) return;
-    if (!moreAppsClose_.exchange(false, std::memory_order_acq_rel)) return;
+    if (moreAppsClose_.take() == 0) return;
     if (webViewClosed.hasSubscribers()) webViewClosed.raise(true);
 }
 

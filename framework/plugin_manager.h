@@ -13,6 +13,7 @@
 #include "engine/component.h"
 #include "engine/sequence.h"
 #include "framework/multicast_event.h"
+#include "framework/notice_relay.h"
 
 namespace engine {
 class Canvas;
@@ -68,10 +69,8 @@ class PluginManager : public engine::Component {
 
     // Safe from any thread (the web view's redirect callback): the next frame's update() relays
     // the close to webViewClosed on the main thread.
-    void requestWebViewClosedRelay() { moreAppsClose_.store(true, std::memory_order_release); }
-    bool webViewClosedRelayPending() const {
-        return moreAppsClose_.load(std::memory_order_acquire);
-    }
+    void requestWebViewClosedRelay() { moreAppsClose_.post(); }
+    bool webViewClosedRelayPending() const { return moreAppsClose_.pending(); }
 
     // Diagnostic hook; discards its message.
     static void Log(std::string_view) {}
@@ -108,7 +107,7 @@ class PluginManager : public engine::Component {
     MoreApps::MoreAppsThumb* _moreAppsThumb = nullptr;
     PlayerInfo* _playerInfo = nullptr;  // never filled: player information has its own singleton
 
-    std::atomic<bool> moreAppsClose_{false};
+    NoticeRelay moreAppsClose_;
 };
 
 }  // namespace NorrikPlugin

@@ -4,8 +4,11 @@
 // native interface and forward its calls to C++ handlers. Only an Android build has one; the
 // null bridge is unavailable and every operation fails without calling back.
 //
-// Method signatures follow from the arguments and the asked return kind. Handles are owned by
-// the bridge and stay valid until release().
+// Method signatures follow from the arguments and the asked return kind (with its declared type
+// for objects, which the native side matches exactly). std::monostate stands for null where a
+// string or an object is expected, in arguments, results and callback answers. Handles are owned
+// by the bridge and stay valid until release(). Operations are called from the game loop; only
+// callback handlers run elsewhere.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -59,11 +62,15 @@ class NativeBridge {
                                         std::string_view declaredType = {}) = 0;
     virtual NativeResult setStaticField(NativeRef cls, std::string_view field,
                                         const NativeValue& value) = 0;
+    // `returnType` is the declared type of an Object result (e.g. "com.example.Plugin").
     virtual NativeResult callStatic(NativeRef cls, std::string_view method, NativeKind returns,
-                                    std::span<const NativeValue> arguments) = 0;
+                                    std::span<const NativeValue> arguments,
+                                    std::string_view returnType = {}) = 0;
     virtual NativeResult call(NativeRef object, std::string_view method, NativeKind returns,
-                              std::span<const NativeValue> arguments) = 0;
+                              std::span<const NativeValue> arguments,
+                              std::string_view returnType = {}) = 0;
     // A new object implementing `interfaceName` whose methods call `handler`; none on failure.
+    // Releasing it stops further calls reaching `handler`; one already running may finish.
     virtual NativeRef createCallback(std::string_view interfaceName, Handler handler) = 0;
     virtual void release(NativeRef ref) = 0;
 };

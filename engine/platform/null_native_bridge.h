@@ -18,12 +18,12 @@ class NullNativeBridge final : public NativeBridge {
     NativeResult setStaticField(NativeRef, std::string_view, const NativeValue&) override {
         return fail();
     }
-    NativeResult callStatic(NativeRef, std::string_view, NativeKind,
-                            std::span<const NativeValue>) override {
+    NativeResult callStatic(NativeRef, std::string_view, NativeKind, std::span<const NativeValue>,
+                            std::string_view) override {
         return fail();
     }
-    NativeResult call(NativeRef, std::string_view, NativeKind,
-                      std::span<const NativeValue>) override {
+    NativeResult call(NativeRef, std::string_view, NativeKind, std::span<const NativeValue>,
+                      std::string_view) override {
         return fail();
     }
     NativeRef createCallback(std::string_view, Handler) override { return {}; }
