@@ -21,6 +21,9 @@ CallbackLifeline::Call::~Call() {
 }
 
 bool CallbackLifeline::enter() {
+    // Refused without touching the count, so that a closing owner does not wait on calls that
+    // are only passing by.
+    if ((state_.load(std::memory_order_acquire) & kClosed) != 0) return false;
     const std::uint32_t before = state_.fetch_add(1, std::memory_order_acq_rel);
     if ((before & kClosed) != 0) {
         leave();
