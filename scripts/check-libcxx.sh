@@ -11,6 +11,14 @@ FLAGS=(-std=c++20 -stdlib=libc++ -fsyntax-only -I. "${DEP_FLAGS[@]}")
 
 # The phone build compiles these folders with the NDK's libc++; the desktop back-ends never ship.
 PHONE_DIRS=(engine framework ride train elements app)
+# The JNI bridge ships too; here it sees the JDK's jni.h where the phone build sees the NDK's.
+if JAVAC=$(command -v javac 2>/dev/null); then
+  JDK_INCLUDE="$(dirname "$(dirname "$(readlink -f "$JAVAC")")")/include"
+  if [[ -f "$JDK_INCLUDE/jni.h" ]]; then
+    PHONE_DIRS+=(platform/jni)
+    FLAGS+=(-isystem "$JDK_INCLUDE" -isystem "$JDK_INCLUDE/linux")
+  fi
+fi
 mapfile -d '' FILES < <(find "${PHONE_DIRS[@]}" -type f -name '*.cpp' -print0 2>/dev/null | sort -z)
 
 if [[ ${#FILES[@]} -eq 0 ]]; then

@@ -10,6 +10,7 @@ PACKAGES=(
   libbox2d-dev libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libglm-dev libzip-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev
   python3 xvfb xauth
+  openjdk-17-jdk-headless
 )
 
 missing=()

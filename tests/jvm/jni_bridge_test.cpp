@@ -93,6 +93,8 @@ class JniBridgeTest : public ::testing::Test {
         };
     }
 
+    // Outlives TearDown's drain: the stand-in's thread may still be answering into it.
+    Heard heard_;
     jobject loader_ = nullptr;
     std::unique_ptr<platform_jni::JniBridge> bridge_;
     std::unique_ptr<AndroidUI> ui_;
@@ -166,7 +168,7 @@ std::vector<Operation> everyOperation() {
 
 TEST_F(JniBridgeTest, EveryOperationReachesThePluginWithTheJavaTypesOfTheContract) {
     use("complete");
-    Heard heard;
+    Heard& heard = heard_;
     for (const Operation& op : everyOperation()) {
         SCOPED_TRACE(op.name);
         jvmtest::clearRecords();
@@ -187,7 +189,7 @@ TEST_F(JniBridgeTest, EveryOperationReachesThePluginWithTheJavaTypesOfTheContrac
 
 TEST_F(JniBridgeTest, HandlesAreLookedUpOncePerSideAndTheActivityHandedOverFirst) {
     use("complete");
-    Heard heard;
+    Heard& heard = heard_;
     for (int round = 0; round < 3; ++round) {
         for (const Operation& op : everyOperation()) op.run(*ui_, *wv_, heard);
     }
@@ -235,7 +237,7 @@ TEST_F(JniBridgeTest, HandlesAreLookedUpOncePerSideAndTheActivityHandedOverFirst
 
 TEST_F(JniBridgeTest, NavigationsAskTheRedirectOnThePluginThreadAndNullIsNotFollowed) {
     use("complete");
-    Heard heard;
+    Heard& heard = heard_;
     bool refuse = false;
     wv_->loadWebView(
         "https://127.0.0.1/page", 0,
@@ -271,7 +273,7 @@ TEST_F(JniBridgeTest, ADialogCallbackWithoutHandlerOnlyLogsTheButton) {
 
 TEST_F(JniBridgeTest, ACallbackOfAnOwnerThatIsGoneIsNotHandled) {
     use("complete");
-    Heard heard;
+    Heard& heard = heard_;
     wv_->loadWebView("https://127.0.0.1/page", 0, allow(heard), [](const std::string&) {});
     jvmtest::drainPluginThread();
     wv_.reset();
@@ -287,7 +289,7 @@ TEST_F(JniBridgeTest, ACallbackOfAnOwnerThatIsGoneIsNotHandled) {
 
 TEST_F(JniBridgeTest, TextCrossesAsUnicode) {
     use("complete");
-    Heard heard;
+    Heard& heard = heard_;
     ui_->showDialog({"Größe", "ツ 🚂", "Ja 👍"}, listener(heard));
     jvmtest::drainPluginThread();
     EXPECT_EQ(requests().back(), "showDialog(String[3] {Größe|ツ 🚂|Ja 👍}, " + kDialog + ")");
@@ -317,7 +319,7 @@ TEST_P(JniMisfitTest, IsReportedAndTheRequestDropped) {
     const Misfit& c = GetParam();
     use(c.variant);
     engine::LogCapture log;
-    Heard heard;
+    Heard& heard = heard_;
     const std::vector<Operation> ops = everyOperation();
     const auto op = std::find_if(ops.begin(), ops.end(), [&](const Operation& o) {
         return o.name == std::string(c.operation);
