@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <thread>
 
 #include "engine/log.h"
@@ -312,6 +313,10 @@ struct Misfit {
     const char* operation;  // a name from everyOperation()
     const char* logged;
 };
+
+void PrintTo(const Misfit& m, std::ostream* os) {
+    *os << m.variant << " " << m.operation;
+}
 
 class JniMisfitTest : public JniBridgeTest, public ::testing::WithParamInterface<Misfit> {};
 

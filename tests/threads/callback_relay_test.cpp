@@ -186,12 +186,11 @@ TEST(CallbackRelay, AMillionCallsFromEightThreadsAreRelayedOnceEachAndNeverAfter
         ++frames;
         if (random() % 2 == 0) {
             Subscriber s;
-            s.token = relayed.subscribe(
-                [unsubscribed = s.unsubscribed, heard = s.heard, &heardAfterUnsubscribe](
-                    std::uint64_t n) {
-                    if (unsubscribed->load()) heardAfterUnsubscribe.fetch_add(1);
-                    heard->fetch_add(n);
-                });
+            s.token = relayed.subscribe([unsubscribed = s.unsubscribed, heard = s.heard,
+                                         &heardAfterUnsubscribe](std::uint64_t n) {
+                if (unsubscribed->load()) heardAfterUnsubscribe.fetch_add(1);
+                heard->fetch_add(n);
+            });
             live.push_back(std::move(s));
         }
         if (!live.empty() && random() % 2 == 0) {
@@ -230,7 +229,8 @@ TEST(CallbackRelay, AMillionCallsFromEightThreadsAreRelayedOnceEachAndNeverAfter
     for (const auto& owner : owners) {
         handled += owner->handled.load();
         afterDestroyed += owner->afterDestroyed.load();
-        if (const auto it = handledAtDestruction.find(owner.get()); it != handledAtDestruction.end()) {
+        if (const auto it = handledAtDestruction.find(owner.get());
+            it != handledAtDestruction.end()) {
             EXPECT_EQ(owner->handled.load(), it->second) << "a handler ran after its owner went";
         }
     }
@@ -246,11 +246,12 @@ TEST(CallbackRelay, AMillionCallsFromEightThreadsAreRelayedOnceEachAndNeverAfter
     EXPECT_GT(owners.size(), 2u);
     EXPECT_GT(refusedRedirects.load(), 0u);
     EXPECT_GT(handled, 0u);
-    std::printf("callbacks: %llu calls, %llu handled, %llu refused redirects, %d frames, "
-                "%zu owners, %zu subscribers\n",
-                static_cast<unsigned long long>(kCalls), static_cast<unsigned long long>(handled),
-                static_cast<unsigned long long>(refusedRedirects.load()), frames, owners.size(),
-                live.size() + gone.size());
+    std::printf(
+        "callbacks: %llu calls, %llu handled, %llu refused redirects, %d frames, "
+        "%zu owners, %zu subscribers\n",
+        static_cast<unsigned long long>(kCalls), static_cast<unsigned long long>(handled),
+        static_cast<unsigned long long>(refusedRedirects.load()), frames, owners.size(),
+        live.size() + gone.size());
 }
 
 // A handler may close its own lifeline (the owner goes away from inside a callback) without
