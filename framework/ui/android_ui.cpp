@@ -44,7 +44,7 @@ engine::NativeRef NativePluginManager::PluginInstance(std::string* error) {
     const engine::NativeRef cls = PluginClass(error);
     if (!cls) return {};
     const engine::NativeResult got =
-        bridge_.callStatic(cls, "getInstance", engine::NativeKind::Object, {});
+        bridge_.callStatic(cls, "getInstance", engine::NativeKind::Object, {}, pluginName);
     const auto* object = std::get_if<engine::NativeObjectArg>(&got.value);
     if (!got.ok() || object == nullptr || !object->object) {
         fail("getInstance", got.ok() ? "no object" : got.error, error);
@@ -91,7 +91,7 @@ bool AndroidUI::request(std::string_view method, std::vector<engine::NativeValue
         return false;
     }
     auto callback = std::make_shared<DialogCallback>(std::move(handler));
-    const engine::NativeRef callbackObject = bridge_.createCallback(
+    const engine::NativeRef callbackObject = callbacks_.make(
         DialogCallback::interfaceName,
         [callback](std::string_view name,
                    std::span<const engine::NativeValue> args) -> engine::NativeValue {
@@ -110,10 +110,10 @@ bool AndroidUI::request(std::string_view method, std::vector<engine::NativeValue
         bridge_.call(plugin, method, engine::NativeKind::Void, arguments);
     if (!result.ok()) {
         engine::Log::error(what + " failed: " + result.error);
-        bridge_.release(callbackObject);
+        callbacks_.drop(callbackObject);
         return false;
     }
-    // The plug-in keeps the callback object; it stays with the bridge.
+    // The plug-in keeps the callback object; it stays until this side is gone.
     return true;
 }
 

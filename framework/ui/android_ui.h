@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/platform/native_bridge.h"
+#include "framework/webview/callback_keeper.h"
 
 namespace NorrikPlugin::UI {
 
@@ -57,7 +58,8 @@ class AndroidUI {
   public:
     using Handler = DialogCallback::AlertHandler;
 
-    explicit AndroidUI(engine::NativeBridge& bridge) : bridge_(bridge), plugin_(bridge) {}
+    explicit AndroidUI(engine::NativeBridge& bridge)
+        : bridge_(bridge), plugin_(bridge), callbacks_(bridge) {}
 
     // Each returns true when the request reached the plug-in; on false it was logged.
     bool showDialog(const std::vector<std::string>& strings, Handler handler);
@@ -74,6 +76,8 @@ class AndroidUI {
 
     engine::NativeBridge& bridge_;
     NativePluginManager plugin_;
+    // The callbacks' handlers run on the plug-in's thread: none runs once this side is gone.
+    CallbackKeeper callbacks_;
 };
 
 }  // namespace NorrikPlugin::UI

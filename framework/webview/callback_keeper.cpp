@@ -1,5 +1,6 @@
 #include "framework/webview/callback_keeper.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -33,6 +34,13 @@ engine::NativeRef CallbackKeeper::make(std::string_view javaInterface,
     }
     made_.push_back(ref);
     return ref;
+}
+
+void CallbackKeeper::drop(engine::NativeRef ref) {
+    const auto it = std::find(made_.begin(), made_.end(), ref);
+    if (it == made_.end()) return;
+    made_.erase(it);
+    bridge_.release(ref);
 }
 
 void CallbackKeeper::revoke() {

@@ -24,6 +24,8 @@ class CallbackKeeper {
     // none (with an error line) when the bridge cannot make one.
     engine::NativeRef make(std::string_view javaInterface, engine::NativeBridge::Handler handler);
     void revoke();
+    // Releases one callback object the native side never got.
+    void drop(engine::NativeRef ref);
 
     engine::NativeBridge& bridge() const { return bridge_; }
 

@@ -1,10 +1,10 @@
 #pragma once
-// Lazily made handles to the Java plug-in: its class (after handing it the game's current
-// activity) and the one plug-in object that every operation is called on. The dialog side and
-// the web-view side each have their own, so the plug-in sees the look-up, the hand-over and
-// "getInstance" once per side. Handles are filled on the game loop and kept for good; a step
-// that fails is reported and the request that needed it dropped. As the class handle is stored
-// before the hand-over, a failed hand-over is not tried again.
+// Lazily made handles to the Java plug-in for the web-view side: its class (after handing it the
+// game's current activity) and the one plug-in object that every operation is called on. The
+// dialog side keeps its own (framework/ui/android_ui.h), so the plug-in sees the look-up, the
+// hand-over and "getInstance" once per side. Handles are filled on the game loop and kept for good;
+// a step that fails is reported and the request that needed it dropped. As the class handle is
+// stored before the hand-over, a failed hand-over is not tried again.
 #include <string_view>
 
 #include "engine/platform/native_bridge.h"
@@ -17,7 +17,7 @@ class NativePluginHandles {
     static constexpr std::string_view pluginName = "com.norrik.nubrix.NorrikPlugin";
     static constexpr std::string_view activityField = "mainActivity";
     // The engine's Java player class and its static field holding the current activity.
-    static constexpr std::string_view playerClassName = "com.tiddlekin.engine.GamePlayer";
+    static constexpr std::string_view playerClassName = "com.tiddlekin.engine.Player";
     static constexpr std::string_view playerActivityField = "currentActivity";
     static constexpr std::string_view activityType = "android.app.Activity";
 
@@ -34,12 +34,6 @@ class NativePluginHandles {
     engine::NativeRef _pluginClass;
     engine::NativeRef _pluginInstance;
 };
-
-namespace UI {
-class NativePluginManager : public NativePluginHandles {
-    using NativePluginHandles::NativePluginHandles;
-};
-}  // namespace UI
 
 namespace WebView {
 class NativePluginManager : public NativePluginHandles {

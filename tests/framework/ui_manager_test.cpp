@@ -36,12 +36,14 @@ class RecordingBridge final : public engine::NativeBridge {
         return {};
     }
     engine::NativeResult callStatic(engine::NativeRef, std::string_view method, engine::NativeKind,
-                                    std::span<const engine::NativeValue>) override {
+                                    std::span<const engine::NativeValue>,
+                                    std::string_view) override {
         staticCalls.emplace_back(method);
         return {engine::NativeObjectArg{next(), "com.norrik.nubrix.NorrikPlugin"}, {}};
     }
     engine::NativeResult call(engine::NativeRef, std::string_view method, engine::NativeKind,
-                              std::span<const engine::NativeValue> arguments) override {
+                              std::span<const engine::NativeValue> arguments,
+                              std::string_view) override {
         calls.push_back({std::string(method), {arguments.begin(), arguments.end()}});
         return {};
     }

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "engine/log.h"
-#include "framework/webview/android_ui.h"
+#include "framework/ui/android_ui.h"
 #include "framework/webview/android_wv.h"
 #include "jvm_fixture.h"
 #include "platform/jni/jni_bridge.h"
@@ -201,8 +201,8 @@ TEST_F(JniBridgeTest, HandlesAreLookedUpOncePerSideAndTheActivityHandedOverFirst
 
     const std::map<std::string, int> once = {
         {"class com.norrik.nubrix.NorrikPlugin", 2},
-        {"class com.tiddlekin.engine.GamePlayer", 2},
-        {"field com.tiddlekin.engine.GamePlayer.currentActivity:Landroid/app/Activity;", 2},
+        {"class com.tiddlekin.engine.Player", 2},
+        {"field com.tiddlekin.engine.Player.currentActivity:Landroid/app/Activity;", 2},
         {"field com.norrik.nubrix.NorrikPlugin.mainActivity:Landroid/app/Activity;", 2},
         {"method com.norrik.nubrix.NorrikPlugin.getInstance()Lcom/norrik/nubrix/NorrikPlugin;", 2},
         {"method com.norrik.nubrix.NorrikPlugin.showDialog([Ljava/lang/String;"
@@ -359,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(
         Misfit{"no_get_instance", "showDialog",
                "no static method "
                "com.norrik.nubrix.NorrikPlugin.getInstance()Lcom/norrik/nubrix/NorrikPlugin;"},
-        Misfit{"null_instance", "showConsentDialog", "getInstance returned null"},
+        Misfit{"null_instance", "showConsentDialog", "getInstance: no object"},
         Misfit{"no_operations", "showDialog",
                "no method com.norrik.nubrix.NorrikPlugin.showDialog([Ljava/lang/String;"
                "Lcom/norrik/nubrix/AlertViewCallback;)V"},

@@ -19,7 +19,7 @@
 #include "engine/platform/native_bridge.h"
 #include "framework/multicast_event.h"
 #include "framework/notice_relay.h"
-#include "framework/webview/android_ui.h"
+#include "framework/ui/android_ui.h"
 #include "framework/webview/android_wv.h"
 #include "framework/webview/callback_lifeline.h"
 
