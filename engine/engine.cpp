@@ -62,6 +62,7 @@ Engine::Engine(EngineConfig config, Platform platform)
       input_(*this),
       screenWidth_(config_.screenWidth),
       screenHeight_(config_.screenHeight) {
+    Log::setGameThread();
     if (platform_.drawing == nullptr) platform_.drawing = &nulls_->drawing;
     if (platform_.sound == nullptr) platform_.sound = &nulls_->sound;
     if (platform_.video == nullptr) platform_.video = &nulls_->video;
@@ -113,6 +114,7 @@ void Engine::step(float deltaTime) {
     ++time_.frameCount;
     sequences_.setClock(time_.time, time_.frameCount);
 
+    Log::deliverQueued();
     input_.beginFrame();
     platform_.web->poll();
     runPendingStarts();

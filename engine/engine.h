@@ -2,8 +2,9 @@
 // The engine: owns the scene objects and runs the frame.
 //
 // Frame order (Engine::step):
-//   1. time advances; queued pointer input for this frame is delivered; the web-request
-//      back-end is polled (completions of finished requests run here)
+//   1. time advances; log lines written on other threads reach the log's sinks; queued pointer
+//      input for this frame is delivered; the web-request back-end is polled (completions of
+//      finished requests run here)
 //   2. pending start() calls
 //   3. physics steps at the fixed rate: fixedUpdate(), world step, contact and trigger callbacks
 //   4. pending start() calls (objects made during physics callbacks)

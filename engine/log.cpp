@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace engine {
@@ -13,10 +15,13 @@ struct SinkEntry {
 };
 
 struct LogState {
+    std::mutex mutex;  // guards everything below
     std::vector<SinkEntry> sinks;
     Log::SinkId nextId = 1;
     LogLevel consoleLevel = LogLevel::Warning;
     bool consoleEnabled = true;
+    std::thread::id gameThread = std::this_thread::get_id();
+    std::vector<LogLine> queued;  // written on other threads, not yet given to the sinks
 };
 
 LogState& state() {
@@ -40,29 +45,62 @@ std::string_view toString(LogLevel level) {
 
 void Log::write(LogLevel level, std::string_view text) {
     auto& s = state();
-    if (s.consoleEnabled && level >= s.consoleLevel) {
-        std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(toString(level).size()),
-                     toString(level).data(), static_cast<int>(text.size()), text.data());
+    std::vector<SinkEntry> sinks;
+    {
+        const std::lock_guard lock(s.mutex);
+        if (s.consoleEnabled && level >= s.consoleLevel) {
+            std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(toString(level).size()),
+                         toString(level).data(), static_cast<int>(text.size()), text.data());
+        }
+        if (std::this_thread::get_id() != s.gameThread) {
+            s.queued.push_back({level, std::string(text)});
+            return;
+        }
+        // A sink may add or remove sinks; call a copy, outside the lock.
+        sinks = s.sinks;
     }
-    // A sink may add or remove sinks; walk a copy.
-    const auto sinks = s.sinks;
     for (const auto& entry : sinks) entry.sink(level, text);
+}
+
+void Log::setGameThread() {
+    auto& s = state();
+    const std::lock_guard lock(s.mutex);
+    s.gameThread = std::this_thread::get_id();
+}
+
+void Log::deliverQueued() {
+    auto& s = state();
+    std::vector<LogLine> lines;
+    std::vector<SinkEntry> sinks;
+    {
+        const std::lock_guard lock(s.mutex);
+        if (s.queued.empty() || std::this_thread::get_id() != s.gameThread) return;
+        lines.swap(s.queued);
+        sinks = s.sinks;
+    }
+    for (const auto& line : lines) {
+        for (const auto& entry : sinks) entry.sink(line.level, line.text);
+    }
 }
 
 Log::SinkId Log::addSink(Sink sink) {
     auto& s = state();
+    const std::lock_guard lock(s.mutex);
     s.sinks.push_back({s.nextId, std::move(sink)});
     return s.nextId++;
 }
 
 void Log::removeSink(SinkId id) {
-    auto& sinks = state().sinks;
-    std::erase_if(sinks, [id](const SinkEntry& e) { return e.id == id; });
+    auto& s = state();
+    const std::lock_guard lock(s.mutex);
+    std::erase_if(s.sinks, [id](const SinkEntry& e) { return e.id == id; });
 }
 
 void Log::setConsoleLevel(LogLevel level, bool enabled) {
-    state().consoleLevel = level;
-    state().consoleEnabled = enabled;
+    auto& s = state();
+    const std::lock_guard lock(s.mutex);
+    s.consoleLevel = level;
+    s.consoleEnabled = enabled;
 }
 
 LogCapture::LogCapture()

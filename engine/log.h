@@ -1,6 +1,10 @@
 #pragma once
 // Engine log: debug, warning and error lines, delivered to every attached sink.
 // Tests attach a capturing sink and read what was written.
+//
+// Any thread may write. Sinks (the trace, test captures) belong to the game thread: a line
+// written on another thread (the native plug-in's callbacks) goes to standard error at once and
+// reaches the sinks on the game thread, at the start of the next frame.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -26,6 +30,11 @@ class Log {
     static void warning(std::string_view text) { write(LogLevel::Warning, text); }
     static void error(std::string_view text) { write(LogLevel::Error, text); }
     static void write(LogLevel level, std::string_view text);
+
+    // The game thread is the one that made the most recent engine (else the first to log).
+    static void setGameThread();
+    // Hands lines written on other threads to the sinks; the engine calls it every frame.
+    static void deliverQueued();
 
     static SinkId addSink(Sink sink);
     static void removeSink(SinkId id);
