@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "engine/log.h"
 #include "platform/jni/jni_text.h"
 
 namespace jvmtest {
@@ -126,6 +127,8 @@ void drainPluginThread() {
     e->CallStaticVoidMethod(cls, e->GetStaticMethodID(cls, "drain", "()V"));
     check(e, "Recorder.drain");
     e->DeleteLocalRef(cls);
+    // What the plug-in's thread logged reaches the sinks on this thread, as at the next frame.
+    engine::Log::deliverQueued();
 }
 
 void navigate(jobject loader, std::string_view url) {

@@ -18,7 +18,8 @@ jobject pluginLoader(std::string_view variant);
 
 std::vector<std::string> recordedCalls();
 void clearRecords();
-// Returns once everything handed to the stand-in's own thread has run.
+// Returns once everything handed to the stand-in's own thread has run, with its log lines
+// delivered to the sinks.
 void drainPluginThread();
 // A navigation inside the page the stand-in loaded last, made on its own thread.
 void navigate(jobject loader, std::string_view url);
