@@ -7,6 +7,7 @@
 #include "engine/camera.h"
 #include "engine/content/builder.h"
 #include "engine/content/library.h"
+#include "engine/content/template.h"
 #include "engine/log.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/fixed_device_facts.h"
@@ -282,7 +283,28 @@ GameObject* Engine::resolve(std::uint32_t index, std::uint32_t generation) const
 }
 
 GameObject& Engine::instantiate(const content::Template& tmpl, Vec3 position, Quat rotation) {
+    if (copiesFrame_ != time_.frameCount) {
+        copiesFrame_ = time_.frameCount;
+        copiesThisFrame_ = 0;
+    }
+    const bool tooManyNow = ++copiesThisFrame_ > kMaxCopiesPerFrame;
+    if (tooManyNow || liveCopies_[&tmpl] >= kMaxLiveCopies) {
+        if (refusedPlacements_++ == 0) {
+            Log::error(std::string("Not placing template \"") + tmpl.name() + "\": more than " +
+                       (tooManyNow
+                            ? std::to_string(kMaxCopiesPerFrame) + " copies placed in one frame"
+                            : std::to_string(kMaxLiveCopies) + " of its copies alive") +
+                       " (do its copies place copies of it?)");
+        }
+        GameObject& standIn = createObject(tmpl.name() + "(Clone)");
+        standIn.setActive(false);
+        standIn.transform().setLocalPosition(position);
+        destroy(standIn);
+        return standIn;
+    }
     GameObject& copy = content::instantiateTemplate(*this, tmpl, position, rotation);
+    copy.placedFrom_ = &tmpl;
+    ++liveCopies_[&tmpl];
     if (events_.spawned) events_.spawned(copy);
     return copy;
 }
@@ -331,6 +353,12 @@ void Engine::destroyTree(GameObject& root, bool notify) {
         for (GameObject* c : tree[i]->children_) tree.push_back(c);
     }
     for (GameObject* o : tree) {
+        if (o->placedFrom_ != nullptr) {
+            if (auto it = liveCopies_.find(o->placedFrom_);
+                it != liveCopies_.end() && --it->second <= 0)
+                liveCopies_.erase(it);
+            o->placedFrom_ = nullptr;
+        }
         o->pendingDestroy_ = true;
         for (auto& comp : o->components_) {
             Component& c = *comp;

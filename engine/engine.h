@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/game_object.h"
@@ -85,8 +86,16 @@ class Engine {
     // --- Objects ---
     GameObject& createObject(std::string name);
     // Places a copy of the template at `position` with `rotation`; named "<template>(Clone)".
+    // At most kMaxCopiesPerFrame copies are placed in one frame and kMaxLiveCopies of one
+    // template live at once: beyond that (a template whose copies place copies of it) an empty,
+    // inactive object stands in, destroyed at the frame's end, and an error is logged once.
     GameObject& instantiate(const content::Template& tmpl, Vec3 position,
                             Quat rotation = Quat(1.f, 0.f, 0.f, 0.f));
+    static constexpr int kMaxCopiesPerFrame = 5000;
+    static constexpr int kMaxLiveCopies = 2000;
+    // How many placements (and nestings, see GameObject::setParent) were refused so far; the
+    // headless runner fails the run on any.
+    long long refusedPlacements() const { return refusedPlacements_; }
     // At the end of this frame, or `delay` seconds of game time from now.
     void destroy(GameObject& object, float delay = 0.f);
     void destroyImmediate(GameObject& object);
@@ -217,6 +226,10 @@ class Engine {
     std::vector<ComponentRef<Component>> pendingStart_;
     std::vector<ComponentRef<Component>> pendingWake_;
     int buildDepth_ = 0;
+    long long copiesFrame_ = -1;  // the frame copiesThisFrame_ counts in
+    int copiesThisFrame_ = 0;
+    long long refusedPlacements_ = 0;
+    std::unordered_map<const content::Template*, int> liveCopies_;
 
     std::vector<Camera*> cameras_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/engine.h"
+#include "engine/log.h"
 
 namespace engine {
 
@@ -40,8 +41,18 @@ void GameObject::refreshActiveInHierarchy(bool parentActive) {
 
 void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
     if (parent == parent_ || parent == this) return;
+    int depth = 0;
     for (const GameObject* p = parent; p != nullptr; p = p->parent_) {
         if (p == this) return;  // would make a cycle
+        ++depth;
+    }
+    if (depth >= kMaxDepth) {
+        if (engine_->refusedPlacements_++ == 0)
+            Log::error(
+                "Object \"" + name_ + "\" not placed under \"" + parent->name_ + "\": more than " +
+                std::to_string(kMaxDepth) +
+                " levels of nesting (do copies place copies of themselves under themselves?)");
+        return;
     }
     const Vec3 pos = transform_.position();
     const Quat rot = transform_.rotation();

@@ -14,6 +14,9 @@
 namespace engine {
 
 class Engine;
+namespace content {
+class Template;
+}
 
 class GameObject {
   public:
@@ -46,8 +49,11 @@ class GameObject {
 
     GameObject* parent() const { return parent_; }
     const std::vector<GameObject*>& children() const { return children_; }
-    // Re-parents; by default the world position, rotation and scale stay as they were.
+    // Re-parents; by default the world position, rotation and scale stay as they were. Refused
+    // with an error line beyond kMaxDepth ancestors (copies that parent copies of themselves
+    // under themselves would otherwise nest without end).
     void setParent(GameObject* parent, bool worldPositionStays = true);
+    static constexpr int kMaxDepth = 200;
     // A descendant by name; "a/b" walks one level per segment.
     GameObject* findChild(std::string_view path) const;
 
@@ -107,6 +113,7 @@ class GameObject {
     bool pendingDestroy_ = false;
     bool dead_ = false;  // destroyed; memory is kept until the end of the frame
     bool dontDestroyOnLoad_ = false;
+    const content::Template* placedFrom_ = nullptr;  // the root of a copy: its template
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     Transform transform_;

@@ -103,6 +103,10 @@ void Log::setConsoleLevel(LogLevel level, bool enabled) {
     s.consoleEnabled = enabled;
 }
 
+bool Log::consoleShows(LogLevel level) {
+    return state().consoleEnabled && level >= state().consoleLevel;
+}
+
 LogCapture::LogCapture()
     : id_(Log::addSink([this](LogLevel level, std::string_view text) {
           lines_.push_back({level, std::string(text)});

@@ -40,6 +40,8 @@ class Log {
     static void removeSink(SinkId id);
     // Lines also go to standard error when at or above this level (default: Warning).
     static void setConsoleLevel(LogLevel level, bool enabled = true);
+    // Whether a line at `level` goes to standard error.
+    static bool consoleShows(LogLevel level);
 };
 
 // Captures every line written while it is alive.

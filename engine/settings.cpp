@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json_depth.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -87,6 +88,7 @@ void Settings::load() {
     text << in.rdbuf();
     if (in.bad()) return fail("read error");
 
+    if (jsonNestingDepth(text.str()) > kMaxJsonDepth) return fail("nested too deeply");
     const nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
     if (doc.is_discarded()) return fail("not valid JSON");
     if (!doc.is_object()) return fail("not a JSON object");

@@ -1,5 +1,6 @@
 #include "runner/game_start.h"
 
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <system_error>
@@ -93,12 +94,28 @@ bool loadFirstScene(engine::Engine& e, const RunOptions& options, std::ostream& 
         }
         scene = content.buildList().front();
     }
+    // The console waits for the outcome, so that a refused scene is one line on standard error
+    // (ours, below) rather than the log's line and ours.
+    using engine::Log;
+    using engine::LogLevel;
+    const bool enabled = Log::consoleShows(LogLevel::Error);
+    const LogLevel level = Log::consoleShows(LogLevel::Debug)     ? LogLevel::Debug
+                           : Log::consoleShows(LogLevel::Warning) ? LogLevel::Warning
+                                                                  : LogLevel::Error;
     engine::LogCapture capture;
-    if (e.scenes().loadSceneNow(scene)) return true;
-    std::string reason = "unknown error";
+    Log::setConsoleLevel(level, false);
+    const bool loaded = e.scenes().loadSceneNow(scene);
+    Log::setConsoleLevel(level, enabled);
+    std::string reason;
     for (const auto& line : capture.lines()) {
-        if (line.level == engine::LogLevel::Error) reason = line.text;
+        if (loaded && enabled && line.level >= level) {
+            std::fprintf(stderr, "[%s] %s\n", std::string(engine::toString(line.level)).c_str(),
+                         line.text.c_str());
+        }
+        if (line.level == LogLevel::Error) reason = line.text;
     }
-    err << "tiddlekin-train: cannot load scene '" << scene << "': " << reason << "\n";
+    if (loaded) return true;
+    err << "tiddlekin-train: cannot load scene '" << scene
+        << "': " << (reason.empty() ? "unknown error" : reason) << "\n";
     return false;
 }

@@ -64,6 +64,7 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
                                    contentDir);
     if (!screenshots.start(error)) {
         err << "tiddlekin-train: no screenshots: " << error << "\n";
+        return kExitOutputLost;
     }
     // Videos decode headless too (by game time), so the splash plays as in a window.
     engine::video::FfmpegVideoBackend video;
@@ -123,7 +124,19 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
     for (const std::string& problem : screenshots.problems()) {
         err << "tiddlekin-train: " << problem << "\n";
     }
-    return kExitOk;
+    int status = kExitOk;
+    if (e.refusedPlacements() > 0) {
+        err << "tiddlekin-train: bad content: " << e.refusedPlacements()
+            << " placements of template copies refused (copies placing copies of "
+               "themselves)\n";
+        status = kExitBadContent;
+    }
+    if (!record.finishTrace(error)) {
+        err << "tiddlekin-train: " << error << "\n";
+        if (status == kExitOk) status = kExitOutputLost;
+    }
+    if (screenshots.lostAny() && status == kExitOk) status = kExitOutputLost;
+    return status;
 }
 
 int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -11,6 +11,8 @@
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitBadArguments = 2;
 inline constexpr int kExitBadContent = 3;
+// A trace or a screenshot could not be written (a full disk, a folder that cannot be made).
+inline constexpr int kExitOutputLost = 4;
 
 int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err);
 

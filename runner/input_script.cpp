@@ -3,9 +3,17 @@
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "engine/json_depth.h"
 
 bool readInputScript(const std::filesystem::path& file, std::vector<ScriptedPointer>& out,
                      std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        error = "input file " + file.string() + " is a folder";
+        return false;
+    }
     std::ifstream in(file);
     if (!in) {
         error = "cannot read input file " + file.string();
@@ -17,6 +25,11 @@ bool readInputScript(const std::filesystem::path& file, std::vector<ScriptedPoin
         ++number;
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         const auto where = file.string() + ":" + std::to_string(number) + ": ";
+        if (engine::jsonNestingDepth(line) > engine::kMaxJsonDepth) {
+            error = where + "nested deeper than " + std::to_string(engine::kMaxJsonDepth) +
+                    " levels";
+            return false;
+        }
         const auto j = nlohmann::json::parse(line, nullptr, false);
         if (j.is_discarded() || !j.is_object()) {
             error = where + "not a JSON object";

@@ -1,6 +1,8 @@
 #include "runner/run_record.h"
 
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "app/game_statics.h"
 #include "engine/camera.h"
@@ -29,6 +31,13 @@ RunRecord::~RunRecord() {
 
 bool RunRecord::openTrace(const RunOptions& options, std::string& error) {
     stateEvery_ = options.traceStateEvery;
+    std::error_code ec;
+    if (!options.traceFile.empty() && !options.inputFile.empty() &&
+        std::filesystem::equivalent(options.traceFile, options.inputFile, ec)) {
+        error = "--trace " + options.traceFile.string() + " is the --input file; it would be " +
+                "overwritten before it is read";
+        return false;
+    }
     return options.traceFile.empty() || trace_.open(options.traceFile, error);
 }
 

@@ -44,6 +44,8 @@ class RunRecord {
                  const std::string& outcome);
     // {"ev": "open_url", "url"} as the game opens a URL outside the app.
     void urlOpened(std::string_view url);
+    // Closes the trace; false with `error` when some of it could not be written.
+    bool finishTrace(std::string& error) { return trace_.close(error); }
 
     const std::vector<std::string>& scenes() const { return scenes_; }
     const std::map<std::string, int>& analytics() const { return analytics_; }

@@ -80,6 +80,8 @@ class ScreenshotSchedule final : public engine::RenderBackend {
     const std::vector<Taken>& taken() const { return taken_; }
     // Problems met while writing (one line each) and requests the run ended before.
     std::vector<std::string> problems() const;
+    // Whether a due screenshot could not be written.
+    bool lostAny() const { return !errors_.empty(); }
 
   private:
     frontend::SdlBackend& backend() const;

@@ -15,6 +15,8 @@ class Trace {
 
     bool open(const std::filesystem::path& file, std::string& error);
     bool isOpen() const { return file_ != nullptr; }
+    // Flushes and closes the file; false with `error` when any line was lost (a full disk).
+    bool close(std::string& error);
 
     void setClock(double t, long long frame) {
         t_ = t;
@@ -25,6 +27,8 @@ class Trace {
 
   private:
     std::FILE* file_ = nullptr;
+    std::filesystem::path path_;
+    int failure_ = 0;  // errno of the first line that could not be written; the rest are dropped
     double t_ = 0.0;
     long long frame_ = 1;  // lines written while the first frame is being set up belong to it
 };

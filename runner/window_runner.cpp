@@ -206,5 +206,9 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
         out << "Tiddlekin Train: played " << e.time().time << " s, " << e.time().frameCount
             << " frames\n";
     }
+    if (!record.finishTrace(traceError)) {
+        err << "tiddlekin-train: " << traceError << "\n";
+        return kExitOutputLost;
+    }
     return kExitOk;
 }

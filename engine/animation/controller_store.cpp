@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json_depth.h"
 #include "engine/log.h"
 
 namespace engine::animation {
@@ -33,7 +34,9 @@ std::shared_ptr<const AnimatorController> read(const std::filesystem::path& file
     }
     std::stringstream text;
     text << in.rdbuf();
-    const auto j = nlohmann::json::parse(text.str(), nullptr, false);
+    const auto j = jsonNestingDepth(text.str()) > kMaxJsonDepth
+                       ? nlohmann::json(nlohmann::json::value_t::discarded)
+                       : nlohmann::json::parse(text.str(), nullptr, false);
     if (j.is_discarded()) {
         Log::error(file.string() + ": not valid JSON");
         return nullptr;

@@ -1,5 +1,6 @@
 #include "engine/content/field_codec.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -17,10 +18,18 @@ std::string shorten(std::string text) {
     return text;
 }
 
+}  // namespace
+
+bool fitsContentNumber(double v) {
+    return std::isfinite(v) && std::abs(v) <= kMaxContentNumber;
+}
+
+namespace {
+
 bool readNumbers(const nlohmann::json& j, std::size_t minCount, std::size_t maxCount, float* out) {
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount) return false;
     for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) return false;
+        if (!j[i].is_number() || !fitsContentNumber(j[i].get<double>())) return false;
         out[i] = j[i].get<float>();
     }
     return true;
@@ -118,6 +127,9 @@ bool readInteger(const nlohmann::json& j, std::int64_t& out, FieldContext& ctx) 
 bool readNumber(const nlohmann::json& j, double& out, FieldContext& ctx) {
     if (!j.is_number()) return ctx.fail("expected number, got " + describeJson(j));
     out = j.get<double>();
+    if (!fitsContentNumber(out)) {
+        return ctx.fail("expected a number within 1e9 of 0, got " + describeJson(j));
+    }
     return true;
 }
 

@@ -108,6 +108,10 @@ struct PlainCopy {
 };
 
 std::string describeJson(const nlohmann::json& j);
+// Authored numbers are stored as float: larger ones would become infinite (and break whatever
+// they reach, the physics first).
+inline constexpr double kMaxContentNumber = 1.0e9;
+bool fitsContentNumber(double v);
 bool readRecordFields(const nlohmann::json& j, void* record, const std::vector<FieldInfo>& fields,
                       FieldContext& ctx);
 bool readInteger(const nlohmann::json& j, std::int64_t& out, FieldContext& ctx);

@@ -9,6 +9,7 @@
 #include "engine/content/scene_data.h"
 #include "engine/content/template.h"
 #include "engine/content/validator.h"
+#include "engine/json_depth.h"
 
 namespace engine::content {
 namespace {
@@ -27,6 +28,11 @@ std::string parseMessage(const std::string& what) {
 
 bool ContentLoader::parseJson(std::string_view text, const std::string& file, nlohmann::json& out,
                               std::string& error) {
+    if (jsonNestingDepth(text) > kMaxJsonDepth) {
+        error = file + ": invalid JSON: nested deeper than " + std::to_string(kMaxJsonDepth) +
+                " levels";
+        return false;
+    }
     try {
         out = nlohmann::json::parse(text.begin(), text.end());
         return true;

@@ -14,7 +14,7 @@ constexpr const char* kObjectKeys =
 bool readVector(const nlohmann::json& j, float defaultZ, Vec3& out) {
     if (!j.is_array() || j.size() < 2 || j.size() > 3) return false;
     for (const auto& v : j) {
-        if (!v.is_number()) return false;
+        if (!v.is_number() || !fitsContentNumber(v.get<double>())) return false;
     }
     out = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : defaultZ};
     return true;
@@ -113,12 +113,13 @@ bool readObject(const nlohmann::json& j, const std::string& parentPath, std::siz
             (key == "active" ? out.active : out.persistent) = value.get<bool>();
         } else if (key == "position") {
             if (!readVector(value, 0.f, out.position))
-                return wrongType(key, "[x, y, z] or [x, y]", value);
+                return wrongType(key, "[x, y, z] or [x, y] within 1e9 of 0", value);
         } else if (key == "scale") {
             if (!readVector(value, 1.f, out.scale))
                 return wrongType(key, "[x, y, z] or [x, y]", value);
         } else if (key == "rotation") {
-            if (!value.is_number()) return wrongType(key, "a number (degrees)", value);
+            if (!value.is_number() || !fitsContentNumber(value.get<double>()))
+                return wrongType(key, "a number (degrees)", value);
             out.rotation = value.get<float>();
         } else if (key == "components") {
             if (!value.is_array()) return wrongType(key, "an array", value);

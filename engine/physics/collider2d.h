@@ -31,6 +31,8 @@ class Collider2D : public Component {
 
     ~Collider2D() override;
 
+    std::string validateContent() const override;
+
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
@@ -95,6 +97,7 @@ class BoxCollider2D : public Collider2D {
     Vec2 size{1.f, 1.f};  // authored size, before the object's scale
 
     static void reflect(content::Fields<BoxCollider2D>& f);
+    std::string validateContent() const override;
 
   protected:
     b2Fixture* createFixture(b2Body& body, const Placement& placement) override;
@@ -107,6 +110,7 @@ class CircleCollider2D : public Collider2D {
     float radius = 0.5f;  // scaled by the larger of the object's x and y scale
 
     static void reflect(content::Fields<CircleCollider2D>& f);
+    std::string validateContent() const override;
 
   protected:
     b2Fixture* createFixture(b2Body& body, const Placement& placement) override;

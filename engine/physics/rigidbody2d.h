@@ -43,6 +43,7 @@ class Rigidbody2D : public Component, private DrawnPoseSource {
     ~Rigidbody2D() override;
 
     static void reflect(content::Fields<Rigidbody2D>& f);
+    std::string validateContent() const override;
 
     void awake() override;
     void onEnable() override;

@@ -1,0 +1,50 @@
+// The physics components' checks of their authored numbers, run when content loads, so that a
+// bad value is a load error naming its file, object, component and field rather than an
+// assertion inside the physics library or a silently broken ride.
+#include <cmath>
+
+#include "engine/physics/collider2d.h"
+#include "engine/physics/physics_limits.h"
+#include "engine/physics/rigidbody2d.h"
+
+namespace engine {
+namespace {
+
+std::string firstProblem(std::initializer_list<std::string> problems) {
+    for (const std::string& p : problems) {
+        if (!p.empty()) return p;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string Rigidbody2D::validateContent() const {
+    using namespace physics_limits;
+    // Only a dynamic body's mass reaches the simulation.
+    return firstProblem({bodyType == BodyType::Dynamic ? factor("mass", mass, true) : "",
+                         factor("linearDrag", linearDrag, false),
+                         factor("angularDrag", angularDrag, false),
+                         std::abs(gravityScale) <= kMaxFactor
+                             ? std::string()
+                             : std::string("field \"gravityScale\": must lie within ") +
+                                   std::to_string(static_cast<long long>(kMaxFactor)) + " of 0"});
+}
+
+std::string Collider2D::validateContent() const {
+    using namespace physics_limits;
+    return firstProblem({withinLength("offset", offset), factor("friction", friction, false),
+                         factor("bounciness", bounciness, false),
+                         factor("density", density, false)});
+}
+
+std::string BoxCollider2D::validateContent() const {
+    return firstProblem({physics_limits::positiveSize("size", size), Collider2D::validateContent()});
+}
+
+std::string CircleCollider2D::validateContent() const {
+    return firstProblem(
+        {physics_limits::positiveLength("radius", radius), Collider2D::validateContent()});
+}
+
+}  // namespace engine
