@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json_depth.h"
 #include "engine/log.h"
 
 namespace NorrikPlugin {
@@ -114,46 +115,64 @@ bool networkFrom(const nlohmann::json& j, NorrikPluginConfig::Values::Network& o
     return true;
 }
 
-// Applies the settings file; a bad file changes nothing and gives one error line.
+// Applies the settings file field by field: a bad field is ignored alone, with one error line.
+// A file that is there but cannot be read may hold a parent's opt-out, so it turns analytics
+// off rather than fall back to the built-in key; so does an analytics key that is not a text.
 void applyFile(const std::filesystem::path& file, NorrikPluginConfig::Values& values) {
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return;  // no file: compiled-in defaults
-    auto fail = [&](const std::string& why) {
-        engine::Log::error("NorrikPluginConfig: ignoring " + file.string() + " (" + why +
-                           "); using the defaults");
+    const bool exists = std::filesystem::exists(file, ec);
+    if (!exists && !ec) return;  // no file: compiled-in defaults
+    auto unreadable = [&](const std::string& why) {
+        engine::Log::error("NorrikPluginConfig: cannot use " + file.string() + " (" + why +
+                           "); analytics off, other settings at their defaults");
+        values.analyticsKey.clear();
     };
+    if (ec) return unreadable(ec.message());
+    if (!std::filesystem::is_regular_file(file, ec)) return unreadable("not a regular file");
     std::ifstream in(file, std::ios::binary);
-    if (!in || !std::filesystem::is_regular_file(file, ec)) return fail("cannot be read");
+    if (!in) return unreadable("cannot be read");
     std::stringstream text;
     text << in.rdbuf();
+    if (in.bad()) return unreadable("read error");
+    if (engine::jsonNestingDepth(text.str()) > engine::kMaxJsonDepth)
+        return unreadable("nested too deeply");
     const nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return fail("not a JSON object");
+    if (doc.is_discarded() || !doc.is_object()) return unreadable("not a JSON object");
 
-    NorrikPluginConfig::Values next = values;
     for (const Field& f : kFields) {
         const auto it = doc.find(f.fileKey);
         if (it == doc.end()) continue;
-        if (!it->is_string()) return fail(std::string("\"") + f.fileKey + "\" is not a text");
+        if (!it->is_string()) {
+            const bool key = f.member == &NorrikPluginConfig::Values::analyticsKey;
+            engine::Log::error("NorrikPluginConfig: " + file.string() + ": ignoring \"" +
+                               f.fileKey + "\" (not a text)" + (key ? "; analytics off" : ""));
+            if (key) values.analyticsKey.clear();
+            continue;
+        }
         std::string v = it->get<std::string>();
         if (v.empty() && !f.emptyAllowed) continue;
-        next.*f.member = std::move(v);
+        values.*f.member = std::move(v);
     }
+    auto ignored = [&](const std::string& why) {
+        engine::Log::error("NorrikPluginConfig: " + file.string() + ": ignoring " + why);
+    };
     if (const auto it = doc.find("probeSites"); it != doc.end()) {
-        if (!probeSitesFrom(*it, next.probeSites)) {
-            return fail("\"probeSites\" is not a list of three texts");
+        if (!probeSitesFrom(*it, values.probeSites)) {
+            ignored("\"probeSites\" (not a list of three texts)");
         }
     }
     if (const auto it = doc.find("network"); it != doc.end()) {
         std::string why;
-        if (!networkFrom(*it, next.network, why)) return fail(why);
+        if (!networkFrom(*it, values.network, why)) ignored("\"network\" (" + why + ")");
     }
-    values = std::move(next);
 }
 
-void applyEnvironment(NorrikPluginConfig::Values& values) {
+// After the file: an analytics key the file turned off stays off.
+void applyEnvironment(NorrikPluginConfig::Values& values, bool analyticsOff) {
     for (const Field& f : kFields) {
         auto v = env(f.envName);
         if (!v || (v->empty() && !f.emptyAllowed)) continue;
+        if (analyticsOff && f.member == &NorrikPluginConfig::Values::analyticsKey) continue;
         values.*f.member = std::move(*v);
     }
     if (auto v = env("NORRIK_PROBE_SITES"); v && !v->empty()) {
@@ -197,7 +216,7 @@ void NorrikPluginConfig::load(const std::filesystem::path& dataDir) {
         file = dataDir / kFileName;
     }
     if (!file.empty()) applyFile(file, values);
-    applyEnvironment(values);
+    applyEnvironment(values, !file.empty() && values.analyticsKey.empty());
     state().values = std::move(values);
     state().loaded = true;
     // The key itself is a secret: only whether there is one.

@@ -16,7 +16,10 @@
 //                NORRIK_VIDEO_HOST, NORRIK_WEB_SITE, NORRIK_PROBE_SITES (comma-separated)
 //
 // An empty address is ignored (the previous layer's value stays); an empty analytics key is
-// taken as given and leaves the analytics client idle. Read on the main thread.
+// taken as given and leaves the analytics client idle. Each field of the file is checked alone:
+// one of the wrong type is ignored with an error line. Analytics stay off, whatever the
+// environment says, when the file's key is empty or not a text, or the file is there but cannot
+// be read: a parent's opt-out is never lost. Read on the main thread.
 #include <cstdint>
 #include <filesystem>
 #include <string>

@@ -26,8 +26,8 @@ bool readInputScript(const std::filesystem::path& file, std::vector<ScriptedPoin
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         const auto where = file.string() + ":" + std::to_string(number) + ": ";
         if (engine::jsonNestingDepth(line) > engine::kMaxJsonDepth) {
-            error = where + "nested deeper than " + std::to_string(engine::kMaxJsonDepth) +
-                    " levels";
+            error =
+                where + "nested deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels";
             return false;
         }
         const auto j = nlohmann::json::parse(line, nullptr, false);

@@ -34,7 +34,8 @@ void Trace::write(const std::string& ev, const nlohmann::ordered_json& fields) {
     // Replace rather than throw on text that is not valid UTF-8.
     const std::string text =
         line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
-    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) failure_ = errno ? errno : EIO;
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size())
+        failure_ = errno ? errno : EIO;
 }
 
 bool Trace::close(std::string& error) {
@@ -43,8 +44,8 @@ bool Trace::close(std::string& error) {
     if (std::fclose(file_) != 0 && failure_ == 0) failure_ = errno ? errno : EIO;
     file_ = nullptr;
     if (failure_ != 0) {
-        error = "trace file " + path_.string() + " could not be written: " +
-                std::strerror(failure_);
+        error =
+            "trace file " + path_.string() + " could not be written: " + std::strerror(failure_);
         return false;
     }
     return true;

@@ -39,7 +39,8 @@ std::string Collider2D::validateContent() const {
 }
 
 std::string BoxCollider2D::validateContent() const {
-    return firstProblem({physics_limits::positiveSize("size", size), Collider2D::validateContent()});
+    return firstProblem(
+        {physics_limits::positiveSize("size", size), Collider2D::validateContent()});
 }
 
 std::string CircleCollider2D::validateContent() const {

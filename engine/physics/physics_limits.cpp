@@ -24,8 +24,8 @@ bool within(float v, float limit) {
 
 std::string positiveLength(const char* name, float value) {
     if (!within(value, kMaxLength) || !(value > 0.f)) {
-        return problem(name, "must be above 0 and at most " + number(kMaxLength) + ", got " +
-                                 number(value));
+        return problem(
+            name, "must be above 0 and at most " + number(kMaxLength) + ", got " + number(value));
     }
     return {};
 }
@@ -49,8 +49,9 @@ std::string withinLength(const char* name, Vec2 value) {
 
 std::string factor(const char* name, float value, bool mustBePositive) {
     if (!within(value, kMaxFactor) || (mustBePositive ? !(value > 0.f) : value < 0.f)) {
-        return problem(name, std::string(mustBePositive ? "must be above 0" : "must not be negative") +
-                                 " and at most " + number(kMaxFactor) + ", got " + number(value));
+        return problem(name,
+                       std::string(mustBePositive ? "must be above 0" : "must not be negative") +
+                           " and at most " + number(kMaxFactor) + ", got " + number(value));
     }
     return {};
 }

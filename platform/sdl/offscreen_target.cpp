@@ -54,8 +54,8 @@ bool OffscreenTarget::savePng(const std::filesystem::path& file, std::string& er
     if (std::fflush(out) != 0 && failure == 0) failure = errno ? errno : EIO;
     if (std::fclose(out) != 0 && failure == 0) failure = errno ? errno : EIO;
     if (!encoded || failure != 0) {
-        error = "cannot write \"" + file.string() + "\": " +
-                (failure != 0 ? std::string(std::strerror(failure)) : why);
+        error = "cannot write \"" + file.string() +
+                "\": " + (failure != 0 ? std::string(std::strerror(failure)) : why);
         return false;
     }
     return true;

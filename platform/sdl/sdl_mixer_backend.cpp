@@ -29,7 +29,19 @@ std::string loadError(const AudioClip& clip, const std::string& file) {
 }  // namespace
 
 SdlMixerBackend::SdlMixerBackend(std::filesystem::path contentDir, SdlAudioOptions options)
-    : contentDir_(std::move(contentDir)), muted_(options.muted || muteRequestedByEnvironment()) {
+    : contentDir_(std::move(contentDir)),
+      options_(options),
+      muted_(options.muted || muteRequestedByEnvironment()) {
+    if (muted_) {
+        Log::debug("Sound muted: no audio device opened");
+        return;
+    }
+    openDevice();
+}
+
+void SdlMixerBackend::openDevice() {
+    tried_ = true;
+    const SdlAudioOptions& options = options_;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::warning(std::string("Sound is off: no audio device (") + SDL_GetError() + ")");
         return;
@@ -157,6 +169,7 @@ bool SdlMixerBackend::isMusicPlaying() const {
 
 void SdlMixerBackend::setMuted(bool muted) {
     muted_ = muted;
+    if (!muted_ && !tried_) openDevice();
     if (!open_) return;
     for (std::size_t c = 0; c < volumes_.size(); ++c) {
         Mix_Volume(static_cast<int>(c), mixerVolume(volumes_[c]));

@@ -23,8 +23,9 @@ struct SdlAudioOptions {
 
 class SdlMixerBackend final : public AudioBackend {
   public:
-    // Opens the sound device; without one it logs one line and stays silent. Clip files are
-    // looked up like the engine's other content files, under `contentDir` first.
+    // Opens the sound device; without one it logs one line and stays silent. Muted (TK_MUTE=1)
+    // it opens none until unmuted. Clip files are looked up like the engine's other content
+    // files, under `contentDir` first.
     SdlMixerBackend(std::filesystem::path contentDir, SdlAudioOptions options = {});
     ~SdlMixerBackend() override;
     SdlMixerBackend(const SdlMixerBackend&) = delete;
@@ -52,9 +53,12 @@ class SdlMixerBackend final : public AudioBackend {
     std::string fileOf(const AudioClip& clip) const;
     int mixerVolume(float volume) const;
     bool owns(Voice voice) const;
+    void openDevice();
 
     std::filesystem::path contentDir_;
+    SdlAudioOptions options_;
     bool open_ = false;
+    bool tried_ = false;  // the device was asked for (once: a missing one logs one line)
     bool muted_ = false;
     std::map<std::string, Mix_Chunk*> chunks_;  // by resolved file; null: could not be read
     std::map<std::string, Mix_Music*> musics_;

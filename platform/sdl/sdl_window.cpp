@@ -13,10 +13,14 @@ bool envSet(const char* name) {
 
 }  // namespace
 
+bool screenlessVideoDriver(std::string_view driver) {
+    return driver == "dummy" || driver == "offscreen" || driver == "evdev";
+}
+
 bool displayAvailable(std::string& why) {
     if (const char* driver = std::getenv("SDL_VIDEODRIVER"); driver != nullptr) {
         const std::string_view d(driver);
-        if (d == "dummy" || d == "offscreen" || d == "evdev") {
+        if (screenlessVideoDriver(d)) {
             why = "SDL_VIDEODRIVER=" + std::string(d) + " has no screen";
             return false;
         }
@@ -27,6 +31,15 @@ bool displayAvailable(std::string& why) {
     }
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         why = std::string("SDL video cannot start: ") + SDL_GetError();
+        return false;
+    }
+    // A DISPLAY left over from a closed session: SDL then starts on a driver without a screen,
+    // and an invisible window would run unpaced for ever.
+    const char* chosen = SDL_GetCurrentVideoDriver();
+    if (chosen == nullptr || screenlessVideoDriver(chosen)) {
+        why = std::string("SDL found no screen (video driver \"") +
+              (chosen != nullptr ? chosen : "none") + "\"; is DISPLAY stale?)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     return true;

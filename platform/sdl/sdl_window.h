@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace frontend {
 
@@ -16,9 +17,14 @@ struct WindowOptions {
 };
 
 // Whether a window can be opened: false with the reason when neither DISPLAY nor WAYLAND_DISPLAY
-// is set, SDL_VIDEODRIVER names a driver without a screen ("dummy", "offscreen"), or SDL's video
-// cannot start. Calls SDL_Init(SDL_INIT_VIDEO) only when the environment names a display.
+// is set, SDL_VIDEODRIVER names a driver without a screen ("dummy", "offscreen"), SDL's video
+// cannot start, or SDL started it on a driver without a screen (what it falls back to when
+// DISPLAY names a display that is not there). Calls SDL_Init(SDL_INIT_VIDEO) only when the
+// environment names a display, and shuts it again when it is no display.
 bool displayAvailable(std::string& why);
+
+// Whether SDL's video driver of that name draws nowhere a person sees.
+bool screenlessVideoDriver(std::string_view driver);
 
 class SdlWindow {
   public:

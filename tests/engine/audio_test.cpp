@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -156,11 +157,15 @@ TEST_F(SdlAudioTest, MuteComesFromOptionsOrTheEnvironment) {
         ScopedEnv mute("TK_MUTE", c.env);
         SdlMixerBackend backend(dir_, SdlAudioOptions{.muted = c.option});
         EXPECT_EQ(backend.muted(), c.muted);
-        // Muted sounds still run, so the game behaves the same.
-        const Voice v = backend.play(beep_, true, 1.f);
-        EXPECT_TRUE(backend.isSounding(v));
+        // Muted from the start, no audio device is opened at all (nothing to hold or click).
+        EXPECT_EQ(backend.deviceOpen(), !c.muted);
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO) != 0, !c.muted);
+        EXPECT_EQ(backend.isSounding(backend.play(beep_, true, 1.f)), !c.muted);
         backend.setMuted(!c.muted);
         EXPECT_EQ(backend.muted(), !c.muted);
+        // Unmuted later, it opens the device then; muted later, the device stays open, silent.
+        EXPECT_TRUE(backend.deviceOpen());
+        EXPECT_TRUE(backend.isSounding(backend.play(beep_, true, 1.f)));
     }
 }
 

@@ -116,26 +116,61 @@ TEST_F(ConfigTest, ConfigFileFromTheEnvironmentAndAnEmptyKey) {
     EXPECT_TRUE(log.contains("analytics key: not set"));
 }
 
-TEST_F(ConfigTest, BadFileGivesOneErrorAndTheDefaults) {
-    const char* const cases[] = {
-        R"({"serverUrl": "https://half)",
-        R"(["not", "an", "object"])",
-        R"({"serverUrl": "https://fine.example", "analyticsKey": 42})",
-        R"({"serverUrl": "https://fine.example", "probeSites": ["http://a", "http://b"]})",
-        R"({"serverUrl": "https://fine.example", "network": {"timeoutSeconds": -1}})",
-        R"({"serverUrl": "https://fine.example", "network": {"maxRedirects": "5"}})",
-        R"({"serverUrl": "https://fine.example", "network": []})",
+TEST_F(ConfigTest, BadFieldsAreIgnoredAloneAndNoBadFileTurnsAnalyticsOn) {
+    const std::string deep = std::string(100, '[') + std::string(100, ']');
+    const std::string fileKey = "FILEKEY0000000000000";
+    const std::string builtIn = NorrikPluginConfig::defaults().analyticsKey;
+    const std::string defaultServer = NorrikPluginConfig::defaults().serverUrl;
+    struct Case {
+        std::string content;  // empty: the settings file is a folder
+        std::string serverUrl;
+        std::string analyticsKey;
     };
-    for (const char* content : cases) {
-        SCOPED_TRACE(content);
-        writeFile(configFile(), content);
-        LogCapture log;
-        NorrikPluginConfig::load(dir_.path());
-        int errors = 0;
-        for (const auto& line : log.lines()) errors += line.level == LogLevel::Error ? 1 : 0;
-        EXPECT_EQ(errors, 1);
-        EXPECT_EQ(NorrikPluginConfig::SERVER_URL(), NorrikPluginConfig::defaults().serverUrl);
-        EXPECT_EQ(NorrikPluginConfig::ANALYTICS_ANDROID(), "QT4WB8ZLRP2HDK6NVY3C");
+    const Case cases[] = {
+        // A parent's opt-out next to a field of the wrong type: the opt-out holds.
+        {R"({"analyticsKey": "", "serverUrl": 5})", defaultServer, ""},
+        {R"({"serverUrl": "https://fine.example", "analyticsKey": 42})", "https://fine.example",
+         ""},
+        {R"({"analyticsKey": "FILEKEY0000000000000", "webSite": []})", defaultServer, fileKey},
+        {R"({"analyticsKey": null, "serverUrl": "https://fine.example"})", "https://fine.example",
+         ""},
+        // Files that cannot be read at all may have held an opt-out: analytics off.
+        {R"({"serverUrl": "https://half)", defaultServer, ""},
+        {R"(["not", "an", "object"])", defaultServer, ""},
+        {"{\"serverUrl\": " + deep + "}", defaultServer, ""},
+        {"", defaultServer, ""},
+        // Network settings of the wrong shape are ignored alone too.
+        {R"({"serverUrl": "https://fine.example", "probeSites": ["http://a", "http://b"]})",
+         "https://fine.example", builtIn},
+        {R"({"serverUrl": "https://fine.example", "network": {"timeoutSeconds": -1}})",
+         "https://fine.example", builtIn},
+        {R"({"serverUrl": "https://fine.example", "network": {"maxRedirects": "5"}})",
+         "https://fine.example", builtIn},
+        {R"({"serverUrl": "https://fine.example", "network": []})", "https://fine.example",
+         builtIn},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content.empty() ? "a folder" : c.content);
+        std::filesystem::remove_all(configFile());
+        if (c.content.empty()) {
+            std::filesystem::create_directories(configFile());
+        } else {
+            writeFile(configFile(), c.content);
+        }
+        for (const bool environmentKey : {false, true}) {
+            std::optional<ScopedEnv> key;
+            if (environmentKey) key.emplace("NORRIK_ANALYTICS_KEY", "ENVKEY00000000000000");
+            LogCapture log;
+            NorrikPluginConfig::load(dir_.path());
+            EXPECT_EQ(log.count("NorrikPluginConfig"), 2) << "one error line and the key's";
+            EXPECT_TRUE(log.anyAt(LogLevel::Error));
+            EXPECT_EQ(NorrikPluginConfig::SERVER_URL(), c.serverUrl);
+            const std::string expected = c.analyticsKey.empty() || !environmentKey
+                                             ? c.analyticsKey
+                                             : std::string("ENVKEY00000000000000");
+            EXPECT_EQ(NorrikPluginConfig::ANALYTICS_ANDROID(), expected)
+                << (environmentKey ? "with" : "without") << " a key in the environment";
+        }
     }
 }
 
