@@ -39,8 +39,7 @@ bool displayAvailable(std::string& why) {
     if (chosen == nullptr || screenlessVideoDriver(chosen)) {
         why = std::string("SDL found no screen (video driver \"") +
               (chosen != nullptr ? chosen : "none") + "\"; is DISPLAY stale?)";
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return false;
+        return false;  // video stays up for the caller's SDL_Quit, which also frees its bus link
     }
     return true;
 }

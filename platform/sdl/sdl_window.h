@@ -20,7 +20,7 @@ struct WindowOptions {
 // is set, SDL_VIDEODRIVER names a driver without a screen ("dummy", "offscreen"), SDL's video
 // cannot start, or SDL started it on a driver without a screen (what it falls back to when
 // DISPLAY names a display that is not there). Calls SDL_Init(SDL_INIT_VIDEO) only when the
-// environment names a display, and shuts it again when it is no display.
+// environment names a display; the caller shuts SDL down (SDL_Quit) either way.
 bool displayAvailable(std::string& why);
 
 // Whether SDL's video driver of that name draws nowhere a person sees.

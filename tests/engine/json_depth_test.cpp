@@ -14,7 +14,7 @@ TEST(JsonDepthTest, CountsNestingOutsideStrings) {
         {"", 0},
         {"42", 0},
         {"[]", 1},
-        {R"({"a": [1, {"b": []}]})", 3},
+        {R"({"a": [1, {"b": []}]})", 4},
         {R"(["[[[[", "\"[[", {}])", 2},  // brackets and escaped quotes inside strings
         {"]]]][", 1},                    // stray closers do not go below zero
         {std::string(100000, '[') + std::string(100000, ']'), 100000},

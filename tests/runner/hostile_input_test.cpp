@@ -3,8 +3,9 @@
 // runaway memory, and never with an input file overwritten.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,31 +39,6 @@ std::string nested(int depth, const std::string& inner) {
     return std::string(static_cast<std::size_t>(depth), '[') + inner +
            std::string(static_cast<std::size_t>(depth), ']');
 }
-
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value != nullptr) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 class HostileInputTest : public ::testing::Test {
   protected:
@@ -184,16 +160,19 @@ TEST_F(HostileInputTest, AStaleDisplayFallsBackToTheHeadlessRide) {
     for (const char* driver : {"x11", "wayland", "kmsdrm"}) {
         EXPECT_FALSE(frontend::screenlessVideoDriver(driver)) << driver;
     }
-    ScopedEnv display("DISPLAY", ":97");
-    ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
-    ScopedEnv videoDriver("SDL_VIDEODRIVER", nullptr);
-    std::string why;
-    if (frontend::displayAvailable(why)) GTEST_SKIP() << "display :97 exists here";
-    const RunResult r =
-        run({"--scene", "Home", "--seconds", "1", "--quiet", "--screenshot",
-             (dir_ / "home.png").string(), "--at", "0.5", "--data-dir", (dir_ / "data").string()});
-    EXPECT_EQ(r.status, kExitOk) << r.err;
-    EXPECT_NE(r.out.find("no display (SDL found no screen"), std::string::npos) << r.out;
+    if (std::filesystem::exists("/tmp/.X11-unix/X97")) GTEST_SKIP() << "display :97 exists here";
+    // In a process of its own: SDL's video start keeps a desktop-bus allocation to the end.
+    const std::string out = (dir_ / "out.txt").string();
+    const std::string cmd =
+        "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:97 ASAN_OPTIONS=detect_leaks=0 '" +
+        std::string(TK_BINARY_DIR) + "/tiddlekin-train' --scene Home --seconds 1 --quiet" +
+        " --screenshot '" + (dir_ / "home.png").string() + "' --at 0.5 --data-dir '" +
+        (dir_ / "data").string() + "' >'" + out + "' 2>/dev/null";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    const std::string said = tk_test::readFile(out);
+    EXPECT_EQ(WEXITSTATUS(status), kExitOk) << said;
+    EXPECT_NE(said.find("no display (SDL found no screen"), std::string::npos) << said;
     EXPECT_TRUE(std::filesystem::exists(dir_ / "home.png"));
 }
 
