@@ -115,7 +115,12 @@ bool loadFirstScene(engine::Engine& e, const RunOptions& options, std::ostream& 
         if (line.level == LogLevel::Error) reason = line.text;
     }
     if (loaded) return true;
-    err << "tiddlekin-train: cannot load scene '" << scene
-        << "': " << (reason.empty() ? "unknown error" : reason) << "\n";
+    // The scene manager's line already begins "Cannot load scene ...".
+    if (reason.rfind("Cannot load scene", 0) == 0) {
+        err << "tiddlekin-train: " << reason << "\n";
+    } else {
+        err << "tiddlekin-train: cannot load scene '" << scene
+            << "': " << (reason.empty() ? "unknown error" : reason) << "\n";
+    }
     return false;
 }
