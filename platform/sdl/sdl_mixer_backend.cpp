@@ -53,6 +53,20 @@ void SdlMixerBackend::openDevice() {
         return;
     }
     open_ = true;
+    int frequency = 0;
+    Uint16 format = 0;
+    int outputs = 0;
+    if (Mix_QuerySpec(&frequency, &format, &outputs) != 0 && format == AUDIO_S16SYS &&
+        outputs == 2) {
+        limiter_ = PeakLimiter(0.708f, frequency);
+        Mix_SetPostMix(
+            [](void* limiter, Uint8* stream, int bytes) {
+                static_cast<PeakLimiter*>(limiter)->process(
+                    reinterpret_cast<std::int16_t*>(stream),
+                    static_cast<std::size_t>(bytes) / sizeof(std::int16_t), 2);
+            },
+            &limiter_);
+    }
     const int channels = Mix_AllocateChannels(std::max(1, options.channels));
     serials_.assign(static_cast<std::size_t>(channels), 0);
     volumes_.assign(static_cast<std::size_t>(channels), 1.f);
@@ -61,6 +75,7 @@ void SdlMixerBackend::openDevice() {
 
 SdlMixerBackend::~SdlMixerBackend() {
     if (!open_) return;
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     for (auto& [file, chunk] : chunks_) Mix_FreeChunk(chunk);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/peak_limiter.h"
+
 #include "engine/audio/audio_backend.h"
 
 struct Mix_Chunk;
@@ -66,6 +68,7 @@ class SdlMixerBackend final : public AudioBackend {
     std::vector<float> volumes_;          // per channel, the volume asked for
     std::uint32_t nextSerial_ = 1;
     float musicVolume_ = 1.f;
+    PeakLimiter limiter_;  // touched only by the mixer's thread once the device is open
 };
 
 }  // namespace engine::audio
