@@ -24,7 +24,7 @@ class RideFixture : public ::testing::Test {
     RideFixture();
     ~RideFixture() override;
 
-    // bg_part[k] is the k-th spec; a ride uses entries 0, 9 and 10.
+    // bg_part[k] is the k-th segment given; a ride uses entries 0, 9 and 10.
     void build(const std::vector<SegmentSpec>& parts, int passLimit = 1,
                const std::string& extraSceneObjects = "");
     void setCameraX(float x);
