@@ -16,6 +16,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "platform/sdl/sdl_mixer_backend.h"
+#include "tests/support/scoped_env.h"
 
 namespace fs = std::filesystem;
 using engine::AudioClip;
@@ -28,6 +29,8 @@ using engine::audio::SdlMixerBackend;
 using engine::audio::Voice;
 
 namespace {
+
+using tk_test::ScopedEnv;
 
 // A quiet 16-bit mono WAV of `seconds`.
 void writeWav(const fs::path& file, double seconds) {
@@ -49,27 +52,6 @@ void writeWav(const fs::path& file, double seconds) {
     u32(samples * 2);
     for (std::uint32_t i = 0; i < samples; ++i) u16(static_cast<std::uint16_t>((i % 50) * 20));
 }
-
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (old_.empty()) {
-            ::unsetenv(name_);
-        } else {
-            ::setenv(name_, old_.c_str(), 1);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    const char* name_;
-    std::string old_;
-};
 
 class SdlAudioTest : public ::testing::Test {
   protected:

@@ -11,6 +11,7 @@
 #include "platform/curl/curl_web_requests.h"
 #include "platform/sdl/picture_decoder.h"
 #include "tests/support/fault_server.h"
+#include "tests/support/quick_curl_limits.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -20,17 +21,6 @@ using engine::WebResponse;
 using platform_curl::CurlLimits;
 using platform_curl::CurlWebRequests;
 using tk_test::FaultServer;
-
-CurlLimits testLimits() {
-    CurlLimits limits;
-    limits.connectTimeoutSeconds = 5.0;
-    limits.lowSpeedBytesPerSecond = 1000;
-    limits.lowSpeedSeconds = 1.0;
-    limits.timeoutSeconds = 4.0;
-    limits.maxResponseBytes = 256 * 1024;
-    limits.maxRedirects = 3;
-    return limits;
-}
 
 platform_curl::ImageDecoder pictureDecoder() {
     return [](const std::vector<std::uint8_t>& bytes, engine::WebImage& out, std::string& error) {
@@ -49,7 +39,8 @@ struct Outcome {
 // Polls like a frame loop until every request sent has been answered.
 class Client {
   public:
-    explicit Client(CurlLimits limits = testLimits()) : web_(limits, pictureDecoder()) {}
+    explicit Client(CurlLimits limits = tk_test::quickCurlLimits())
+        : web_(limits, pictureDecoder()) {}
 
     Outcome& send(WebRequest request) {
         outcomes_.push_back(std::make_unique<Outcome>());
@@ -213,7 +204,7 @@ TEST(CurlWebRequests, OfflineMakesNoConnectionButReadsFiles) {
     server.serve("/a", "online");
     tk_test::TempDir dir("tk-curl");
     dir.write("a.txt", "local");
-    CurlLimits limits = testLimits();
+    CurlLimits limits = tk_test::quickCurlLimits();
     limits.networkAllowed = false;
     Client client(limits);
     Outcome& http = client.send(WebRequest::get(server.url("/a")));
@@ -298,7 +289,7 @@ TEST(CurlWebRequests, GoingAwayWithTransfersInFlightIsClean) {
     FaultServer server;
     int called = 0;
     {
-        CurlWebRequests web(testLimits());
+        CurlWebRequests web(tk_test::quickCurlLimits());
         web.send(WebRequest::get(server.url(FaultServer::kStall)),
                  [&](const WebResponse&) { ++called; });
         web.send(WebRequest::get(server.url(FaultServer::kTrickle)),

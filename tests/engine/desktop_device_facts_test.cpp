@@ -8,35 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scoped_env.h"
+
 namespace {
 
+using tk_test::ScopedEnv;
+
 using platform_desktop::DesktopDeviceFacts;
-
-// Sets (or, with nullopt, clears) an environment variable for the scope.
-class ScopedEnv {
-  public:
-    ScopedEnv(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
-        if (const char* old = ::getenv(name_.c_str())) old_ = old;
-        if (value) {
-            ::setenv(name_.c_str(), value->c_str(), 1);
-        } else {
-            ::unsetenv(name_.c_str());
-        }
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            ::setenv(name_.c_str(), old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_.c_str());
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
 
 TEST(DesktopDeviceFacts, LanguageOfALocale) {
     struct Case {

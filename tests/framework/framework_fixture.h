@@ -16,6 +16,7 @@
 
 #include "engine/engine.h"
 #include "framework/norrik_plugin_config.h"
+#include "tests/support/scoped_env.h"
 
 namespace tk_test {
 
@@ -35,32 +36,6 @@ class TempDir {
 
   private:
     std::filesystem::path path_;
-};
-
-// Sets (or, with nullopt, clears) an environment variable for the scope.
-class ScopedEnv {
-  public:
-    ScopedEnv(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
-        if (const char* old = ::getenv(name_.c_str())) old_ = old;
-        if (value) {
-            ::setenv(name_.c_str(), value->c_str(), 1);
-        } else {
-            ::unsetenv(name_.c_str());
-        }
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            ::setenv(name_.c_str(), old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_.c_str());
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    std::string name_;
-    std::optional<std::string> old_;
 };
 
 inline void writeFile(const std::filesystem::path& p, const std::string& text) {

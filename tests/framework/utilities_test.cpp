@@ -21,6 +21,7 @@
 #include "platform/curl/curl_web_requests.h"
 #include "tests/framework/framework_fixture.h"
 #include "tests/support/fault_server.h"
+#include "tests/support/quick_curl_limits.h"
 
 namespace {
 
@@ -29,17 +30,6 @@ using NorrikPlugin::Utilities;
 using tk_test::FaultServer;
 
 namespace fs = std::filesystem;
-
-platform_curl::CurlLimits quickLimits() {
-    platform_curl::CurlLimits limits;
-    limits.connectTimeoutSeconds = 5.0;
-    limits.lowSpeedBytesPerSecond = 1000;
-    limits.lowSpeedSeconds = 1.0;
-    limits.timeoutSeconds = 4.0;
-    limits.maxResponseBytes = 256 * 1024;
-    limits.maxRedirects = 3;
-    return limits;
-}
 
 // Every file below a folder with its contents.
 std::map<std::string, std::string> snapshot(const fs::path& root) {
@@ -64,7 +54,7 @@ class UtilitiesTest : public ::testing::Test {
     void TearDown() override { engine_.reset(); }
 
     void makeEngine(engine::NetworkReachability reachability,
-                    platform_curl::CurlLimits limits = quickLimits()) {
+                    platform_curl::CurlLimits limits = tk_test::quickCurlLimits()) {
         engine_.reset();
         web_.emplace(limits);
         engine::DeviceFactValues values;
