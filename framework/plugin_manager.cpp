@@ -14,6 +14,7 @@
 #include "framework/norrik_plugin_config.h"
 #include "framework/plugin_resources.h"
 #include "framework/ui/ui_manager.h"
+#include "framework/webview/web_view_manager.h"
 
 namespace NorrikPlugin {
 
@@ -86,6 +87,7 @@ void PluginManager::createServices() {
         engine(), NorrikPluginConfig::LOCALIZATION_FILE);
     _ui = std::make_unique<UI::UIManager>(*this);
     _analytics = std::make_unique<Analytics::AnalyticsManager>(*this);
+    _webView = std::make_unique<WebView::WebViewManager>(*engine().platform().bridge);
 }
 
 void PluginManager::update() {

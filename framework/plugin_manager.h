@@ -59,7 +59,7 @@ class PluginManager : public engine::Component {
     Analytics::AnalyticsManager* analytics() const { return _analytics.get(); }
     UI::UIManager* ui() const { return _ui.get(); }
     PlayerInfo* playerInfo() const { return _playerInfo; }
-    WebView::WebViewManager* webView() const { return _webView; }
+    WebView::WebViewManager* webView() const { return _webView.get(); }
     MoreApps::MoreAppsThumb* moreAppsThumb() const { return _moreAppsThumb; }
     Localization::CSV::LocalizationManager* localization() const { return _localization.get(); }
 
@@ -103,7 +103,7 @@ class PluginManager : public engine::Component {
     std::unique_ptr<Localization::CSV::LocalizationManager> _localization;
     std::unique_ptr<UI::UIManager> _ui;
     std::unique_ptr<Analytics::AnalyticsManager> _analytics;
-    WebView::WebViewManager* _webView = nullptr;
+    std::unique_ptr<WebView::WebViewManager> _webView;
     MoreApps::MoreAppsThumb* _moreAppsThumb = nullptr;
     PlayerInfo* _playerInfo = nullptr;  // never filled: player information has its own singleton
 

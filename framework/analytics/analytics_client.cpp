@@ -52,6 +52,15 @@ AnalyticsClient::~AnalyticsClient() {
     if (fd_ >= 0) ::close(fd_);
 }
 
+void AnalyticsClient::discardQueued() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (eventLog_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove(eventLog_, ec);
+    if (ec) engine::Log::error("Analytics: could not delete the event log: " + ec.message());
+}
+
 void AnalyticsClient::initialise(const std::string& appKey) {
     appKey_ = appKey;
     engine::Log::debug(idle() ? "Analytics: no app key, events are not reported"

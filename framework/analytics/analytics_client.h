@@ -43,6 +43,9 @@ class AnalyticsClient {
     // Sees every event a started client logs (the headless runner writes trace lines with it).
     static void setObserver(Observer observer);
 
+    // Deletes every event logged so far (the event log file included).
+    void discardQueued();
+
     const std::filesystem::path& eventLog() const { return eventLog_; }
 
   private:

@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/settings.h"
 #include "framework/norrik_plugin_config.h"
 #include "framework/plugin_manager.h"
 
@@ -28,9 +29,20 @@ AnalyticsManager::AnalyticsManager(PluginManager& owner)
     analyticsClient.initialise(appKey());
 }
 
+bool AnalyticsManager::reportingEnabled() const {
+    return owner_.engine().settings().getInt(kReportingSetting, 1) != 0;
+}
+
+void AnalyticsManager::setReportingEnabled(bool enabled) {
+    engine::Settings& settings = owner_.engine().settings();
+    settings.setInt(kReportingSetting, enabled ? 1 : 0);
+    settings.save();
+    if (!enabled) analyticsClient.discardQueued();
+}
+
 template <class Closure>
 void AnalyticsManager::report(Closure closure) {
-    if (owner_.engine().isDevelopmentBuild()) return;
+    if (owner_.engine().isDevelopmentBuild() || !reportingEnabled()) return;
     owner_.RunAsSequence(std::function<void()>(std::move(closure)));
 }
 

@@ -29,6 +29,12 @@ class AnalyticsManager {
     requires std::same_as<B, bool>
     void LogEvent(const std::string& eventName, B isTimed) { logTimed(eventName, isTimed); }
 
+    // The parent's choice, kept in the stored settings under kReportingSetting (default on).
+    // Turning reporting off deletes what was queued and reports nothing until it is turned on.
+    static constexpr const char* kReportingSetting = "analytics_reporting";
+    void setReportingEnabled(bool enabled);
+    bool reportingEnabled() const;
+
     const AnalyticsClient& client() const { return analyticsClient; }
 
   private:

@@ -129,3 +129,29 @@ TEST_F(AnalyticsManagerTest, AppKeyIsNeverLoggedNorWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// A parent who turns reporting off: what was queued is gone, nothing more is queued, and the
+// choice survives a restart until reporting is turned on again.
+TEST_F(AnalyticsManagerTest, ReportingTurnedOffDeletesTheQueueAndStaysOff) {
+    analytics().LogEvent("before");
+    ASSERT_TRUE(std::filesystem::exists(eventLog()));
+    analytics().setReportingEnabled(false);
+    EXPECT_FALSE(std::filesystem::exists(eventLog()));
+    analytics().LogEvent("while off");
+    EXPECT_FALSE(std::filesystem::exists(eventLog()));
+
+    makeEngine();  // the next launch, same data folder
+    EXPECT_FALSE(analytics().reportingEnabled());
+    analytics().LogEvent("next launch");
+    EXPECT_FALSE(std::filesystem::exists(eventLog()));
+
+    analytics().setReportingEnabled(true);
+    analytics().LogEvent("on again");
+    const auto events = readEventLog(eventLog());
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].name, "on again");
+}
+
+}  // namespace

@@ -9,70 +9,12 @@
 #include "dialog_fixture.h"
 #include "engine/platform/native_bridge.h"
 #include "framework/ui/parental_gate.h"
+#include "framework/webview/web_view_manager.h"
+#include "tests/support/recording_bridge.h"
 
 namespace {
 
-// A native side that is there: it hands out classes and objects, records every call and
-// keeps the callback handlers so that a test can tap a button.
-class RecordingBridge final : public engine::NativeBridge {
-  public:
-    struct Call {
-        std::string method;
-        std::vector<engine::NativeValue> arguments;
-    };
-
-    bool available() const override { return true; }
-    engine::NativeRef findClass(std::string_view name) override {
-        classLookups.emplace_back(name);
-        return next();
-    }
-    engine::NativeResult getStaticField(engine::NativeRef, std::string_view, engine::NativeKind,
-                                        std::string_view declared) override {
-        return {engine::NativeObjectArg{next(), std::string(declared)}, {}};
-    }
-    engine::NativeResult setStaticField(engine::NativeRef, std::string_view field,
-                                        const engine::NativeValue&) override {
-        fieldsSet.emplace_back(field);
-        return {};
-    }
-    engine::NativeResult callStatic(engine::NativeRef, std::string_view method, engine::NativeKind,
-                                    std::span<const engine::NativeValue>,
-                                    std::string_view) override {
-        staticCalls.emplace_back(method);
-        return {engine::NativeObjectArg{next(), "com.norrik.nubrix.NorrikPlugin"}, {}};
-    }
-    engine::NativeResult call(engine::NativeRef, std::string_view method, engine::NativeKind,
-                              std::span<const engine::NativeValue> arguments,
-                              std::string_view) override {
-        calls.push_back({std::string(method), {arguments.begin(), arguments.end()}});
-        return {};
-    }
-    engine::NativeRef createCallback(std::string_view interfaceName, Handler handler) override {
-        const engine::NativeRef ref = next();
-        callbacks[ref.id] = {std::string(interfaceName), std::move(handler)};
-        return ref;
-    }
-    void release(engine::NativeRef) override {}
-
-    // What the plug-in does when its dialog's button `btn` is tapped.
-    void tap(const Call& c, const std::string& btn) {
-        const auto& cb = std::get<engine::NativeObjectArg>(c.arguments.back());
-        const engine::NativeValue arg = btn;
-        callbacks.at(cb.object.id).handler("onButtonTapped", std::span(&arg, 1));
-    }
-
-    std::vector<std::string> classLookups, fieldsSet, staticCalls;
-    std::vector<Call> calls;
-    struct Callback {
-        std::string interfaceName;
-        Handler handler;
-    };
-    std::map<std::uint64_t, Callback> callbacks;
-
-  private:
-    engine::NativeRef next() { return {++last_}; }
-    std::uint64_t last_ = 0;
-};
+using tk_test::RecordingBridge;
 
 class UIManagerTest : public tk_test::DialogTest {
   protected:
@@ -219,3 +161,26 @@ TEST_F(UIManagerTest, MissingPanelTemplatesAreLoggedAndDropped) {
 }
 
 }  // namespace
+
+// The web view facade forwards to the plug-in: a load always with a pixel shift of 0 and the
+// redirect callback, then show and close without a callback.
+TEST_F(UIManagerTest, TheWebViewFacadeForwardsEachOperationToThePlugin) {
+    startWithBridge();
+    NorrikPlugin::WebView::WebViewManager& wv = *plugin_->webView();
+    wv.loadWebView(
+        "https://127.0.0.1/promo", [](const std::string& url) { return std::optional(url); },
+        [](const std::string&) {});
+    wv.displayWebView();
+    wv.closeWebView();
+    ASSERT_EQ(bridge_.calls.size(), 3u);
+    EXPECT_EQ(bridge_.calls[0].method, "loadWebView");
+    ASSERT_EQ(bridge_.calls[0].arguments.size(), 3u);
+    EXPECT_EQ(std::get<std::string>(bridge_.calls[0].arguments[0]), "https://127.0.0.1/promo");
+    EXPECT_EQ(std::get<std::int32_t>(bridge_.calls[0].arguments[1]), 0);
+    const auto& cb = std::get<engine::NativeObjectArg>(bridge_.calls[0].arguments[2]);
+    EXPECT_EQ(bridge_.callbacks.at(cb.object.id).interfaceName,
+              "com.norrik.nubrix.WebViewCallback");
+    EXPECT_EQ(bridge_.calls[1].method, "displayWebView");
+    EXPECT_EQ(bridge_.calls[2].method, "closeWebView");
+    EXPECT_TRUE(bridge_.calls[2].arguments.empty());
+}
