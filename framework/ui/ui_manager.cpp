@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/sequence.h"
 #include "engine/ui/text.h"
 #include "framework/localization/localization_manager.h"
 #include "framework/plugin_manager.h"
@@ -132,17 +133,29 @@ void UIManager::showConsentUpdateDialog(const std::string& url, const std::strin
     ui.showConsentUpdateDialog(url, status, std::move(handler));
 }
 
+engine::Sequence UIManager::gateThenOpen(std::string url, std::function<void()> onDeclined) {
+    co_await engine::WaitSeconds{kGateDelaySeconds};
+    engine::Engine& e = owner_.engine();
+    const int num1 = e.random().range(1, 5);  // 1 ... 4
+    const int num2 = e.random().range(1, 9);  // 1 ... 8
+    showParentalDialog(num1, num2, [&e, url, onDeclined](bool passed) {
+        if (passed) {
+            Utilities::OpenURL(e, url);
+        } else if (onDeclined) {
+            onDeclined();
+        }
+    });
+}
+
+void UIManager::OpenThroughGate(std::string url, std::function<void()> onDeclined) {
+    owner_.startSequence(gateThenOpen(std::move(url), std::move(onDeclined)));
+}
+
 void UIManager::RateThroughGate(std::string storeUrl) {
     engine::Engine& e = owner_.engine();
     if (storeUrl.empty()) storeUrl = ownStorePage(e);
-    ShowRateUsDialog([this, &e, storeUrl](bool rateNow) {
-        if (!rateNow) return;
-        // The same operands the cross-promotion asks with: 1 ... 4 times 1 ... 8.
-        const int num1 = e.random().range(1, 5);
-        const int num2 = e.random().range(1, 9);
-        showParentalDialog(num1, num2, [&e, storeUrl](bool passed) {
-            if (passed) Utilities::OpenURL(e, storeUrl);
-        });
+    ShowRateUsDialog([this, storeUrl](bool rateNow) {
+        if (rateNow) OpenThroughGate(storeUrl);
     });
 }
 

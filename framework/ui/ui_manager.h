@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/sequence.h"
 #include "framework/ui/android_ui.h"
 
 namespace NorrikPlugin {
@@ -48,6 +49,12 @@ class UIManager {
     void showConsentUpdateDialog(const std::string& url, const std::string& status,
                                  StringHandler handler = {});
 
+    // The one way out of the app for the framework and the game: after kGateDelaySeconds the
+    // parental gate asks a random 1..4 x 1..8; only a passed gate opens `url` with the system's
+    // URL opener. `onDeclined` runs when the gate is failed or cancelled (nothing is opened).
+    static constexpr float kGateDelaySeconds = 0.05f;
+    void OpenThroughGate(std::string url, std::function<void()> onDeclined = {});
+
     // The rate-us dialog whose rate-now leads to `storeUrl` (default: the app's own store
     // page) only through a passed parental gate.
     void RateThroughGate(std::string storeUrl = {});
@@ -55,6 +62,8 @@ class UIManager {
     AndroidUI ui;
 
   private:
+    engine::Sequence gateThenOpen(std::string url, std::function<void()> onDeclined);
+
     PluginManager& owner_;
 };
 

@@ -191,7 +191,7 @@ TEST_F(RateUsTest, RateNowOpensTheStoreOnlyThroughAPassedGate) {
         engine::GameObject* dialog = engine().find("RateUs(Clone)");
         ASSERT_NE(dialog, nullptr);
         click(*dialog, r.button);
-        engine().step();
+        runFor(0.1f);  // the gate waits a moment before it asks
         engine::GameObject* panel = engine().find("ParentalGate(Clone)");
         EXPECT_EQ(panel != nullptr, r.gate);
         EXPECT_TRUE(urls_.opened().empty()) << "not before the gate has spoken";
@@ -213,12 +213,50 @@ TEST_F(RateUsTest, TheOwnStorePageIsTheDefault) {
     ui().RateThroughGate();
     engine().step();
     click(*engine().find("RateUs(Clone)"), "Ok");
-    engine().step();
+    runFor(0.1f);
     engine::GameObject* panel = engine().find("ParentalGate(Clone)");
     ASSERT_NE(panel, nullptr);
     for (char c : panel->getComponent<ParentalGate>()->answer) click(*panel, std::string(1, c));
     runFor(1.2f);
     EXPECT_EQ(urls_.opened(), std::vector<std::string>{"market://details?id=com.tiddlekin.train"});
+}
+
+// The one way out: nothing is asked before the short wait, nothing opens before the right
+// answer, and a wrong answer or a cancel opens nothing and tells the caller.
+TEST_F(RateUsTest, OpeningThroughTheGateWaitsThenOpensOnlyOnTheRightAnswer) {
+    struct Row {
+        const char* name;
+        const char* typed;  // "" for the right answer, "cancel" for the cancel key
+        bool opened;
+    };
+    const std::vector<Row> rows = {
+        {"right answer", "", true},
+        {"wrong answer", "99", false},
+        {"cancel", "cancel", false},
+    };
+    start();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        urls_ = engine::NullUrlOpener();
+        int declined = 0;
+        ui().OpenThroughGate("https://store.example/other", [&] { ++declined; });
+        engine().step();
+        EXPECT_EQ(engine().find("ParentalGate(Clone)"), nullptr) << "asked too soon";
+        runFor(0.1f);
+        engine::GameObject* panel = engine().find("ParentalGate(Clone)");
+        ASSERT_NE(panel, nullptr);
+        ParentalGate* gate = panel->getComponent<ParentalGate>();
+        const std::string typed = *r.typed == '\0' ? gate->answer : std::string(r.typed);
+        if (typed == "cancel") {
+            click(*panel, "Cancel");
+        } else {
+            for (char c : typed) click(*panel, std::string(1, c));
+        }
+        runFor(1.2f);
+        EXPECT_EQ(urls_.opened(), r.opened ? std::vector<std::string>{"https://store.example/other"}
+                                           : std::vector<std::string>{});
+        EXPECT_EQ(declined, r.opened ? 0 : 1);
+    }
 }
 
 }  // namespace
