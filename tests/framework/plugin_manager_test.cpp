@@ -39,11 +39,11 @@ TEST_F(PluginManagerTest, InstanceIsCreatedOnceOnAPersistentObject) {
 
     EXPECT_NE(first->analytics(), nullptr);
     EXPECT_NE(first->ui(), nullptr);
+    EXPECT_NE(first->webView(), nullptr);
     ASSERT_NE(first->localization(), nullptr);
     EXPECT_FALSE(first->localization()->isReady()) << "the shipped settings name no table";
     EXPECT_EQ(first->localization()->GetText("ok", "Ok"), "Ok");
     // Services built by later parts of the framework are not there yet.
-    EXPECT_EQ(first->webView(), nullptr);
     EXPECT_EQ(first->moreAppsThumb(), nullptr);
     EXPECT_EQ(first->playerInfo(), nullptr);
     // No content library: no resource template either.
