@@ -1,9 +1,12 @@
 #include "app/app_components.h"
 
+#include "app/animated_more_apps_handler.h"
 #include "app/home_screen.h"
 #include "app/menu_script.h"
 #include "app/music_loader.h"
+#include "app/rate_us_btn.h"
 #include "app/ride_celebration.h"
+#include "app/scrollable_more_apps_handler.h"
 #include "app/splash_screen.h"
 #include "app/splash_screen1.h"
 #include "engine/content/registry.h"
@@ -15,4 +18,7 @@ void registerAppComponents(engine::content::ComponentRegistry& registry) {
     registry.add<MenuScript>("MenuScript");
     registry.add<MusicLoader>("MusicLoader");
     registry.add<RideCelebration>("RideCelebration");
+    registry.add<AnimatedMoreAppsHandler>("AnimatedMoreAppsHandler");
+    registry.add<ScrollableMoreAppsHandler>("ScrollableMoreAppsHandler");
+    registry.add<RateUsBtn>("RateUsBtn");
 }

@@ -24,6 +24,7 @@ constexpr const char* kDefaultServerUrl = "https://server.norrik.example";
 constexpr const char* kDefaultContentHost = "https://content.norrik.example";
 constexpr const char* kDefaultVideoHost = "https://video-eu.content.norrik.example";
 constexpr const char* kDefaultWebSite = "https://www.norrik.example";
+constexpr const char* kDefaultStoreAppDetails = "https://play.google.com/store/apps/details?id=";
 
 constexpr const char* kFileName = "norrik-config.json";
 
@@ -63,10 +64,13 @@ const Field kFields[] = {
     {"contentHost", "NORRIK_CONTENT_HOST", &NorrikPluginConfig::Values::contentHost, false},
     {"videoHost", "NORRIK_VIDEO_HOST", &NorrikPluginConfig::Values::videoHost, false},
     {"webSite", "NORRIK_WEB_SITE", &NorrikPluginConfig::Values::webSite, false},
+    {"storeAppDetails", "NORRIK_STORE_APP_DETAILS", &NorrikPluginConfig::Values::storeAppDetails,
+     false},
 };
 
-bool probeSitesFrom(const nlohmann::json& j, std::vector<std::string>& out) {
-    if (!j.is_array() || j.size() != 3) return false;
+// A list of exactly `count` non-empty texts.
+bool textsFrom(const nlohmann::json& j, std::size_t count, std::vector<std::string>& out) {
+    if (!j.is_array() || j.size() != count) return false;
     std::vector<std::string> sites;
     for (const auto& site : j) {
         if (!site.is_string() || site.get<std::string>().empty()) return false;
@@ -157,8 +161,13 @@ void applyFile(const std::filesystem::path& file, NorrikPluginConfig::Values& va
         engine::Log::error("NorrikPluginConfig: " + file.string() + ": ignoring " + why);
     };
     if (const auto it = doc.find("probeSites"); it != doc.end()) {
-        if (!probeSitesFrom(*it, values.probeSites)) {
+        if (!textsFrom(*it, 3, values.probeSites)) {
             ignored("\"probeSites\" (not a list of three texts)");
+        }
+    }
+    if (const auto it = doc.find("siblingApps"); it != doc.end()) {
+        if (!textsFrom(*it, 4, values.siblingApps)) {
+            ignored("\"siblingApps\" (not a list of four texts)");
         }
     }
     if (const auto it = doc.find("network"); it != doc.end()) {
@@ -204,6 +213,7 @@ NorrikPluginConfig::Values NorrikPluginConfig::defaults() {
     v.contentHost = kDefaultContentHost;
     v.videoHost = kDefaultVideoHost;
     v.webSite = kDefaultWebSite;
+    v.storeAppDetails = kDefaultStoreAppDetails;
     return v;
 }
 

@@ -6,6 +6,8 @@
 //   file: $NORRIK_CONFIG_FILE, else <persistent data folder>/norrik-config.json
 //         {"analyticsKey": "...", "serverUrl": "https://...", "contentHost": "https://...",
 //          "videoHost": "https://...", "webSite": "https://...",
+//          "storeAppDetails": "https://.../store/apps/details?id=",
+//          "siblingApps": ["com...", "com...", "com...", "com..."],
 //          "probeSites": ["http://...", "http://...", "http://..."],
 //          "network": {"connectTimeoutSeconds": 15, "lowSpeedBytesPerSecond": 32,
 //                      "lowSpeedSeconds": 30, "timeoutSeconds": 300,
@@ -13,7 +15,8 @@
 //                      "maxPictureWidth": 4096, "maxPictureHeight": 4096,
 //                      "caBundle": "/path/to/ca.pem"}}   (every key optional)
 //   environment: NORRIK_ANALYTICS_KEY, NORRIK_SERVER_URL, NORRIK_CONTENT_HOST,
-//                NORRIK_VIDEO_HOST, NORRIK_WEB_SITE, NORRIK_PROBE_SITES (comma-separated)
+//                NORRIK_VIDEO_HOST, NORRIK_WEB_SITE, NORRIK_STORE_APP_DETAILS,
+//                NORRIK_PROBE_SITES (comma-separated)
 //
 // An empty address is ignored (the previous layer's value stays); an empty analytics key is
 // taken as given and leaves the analytics client idle. Each field of the file is checked alone:
@@ -36,6 +39,12 @@ class NorrikPluginConfig {
         std::string contentHost;  // object storage serving the cross-promotion feed and images
         std::string videoHost;    // regional endpoint of the same storage, for the video feed
         std::string webSite;      // the studio's web site
+        // The Android store's app-details address; a store link is this, a package
+        // identifier and a referrer suffix.
+        std::string storeAppDetails;
+        // Store package identifiers of the studio's four sibling apps (the promotion slots).
+        std::vector<std::string> siblingApps = {"com.tiddlekin.tractor", "com.tiddlekin.boats",
+                                                "com.tiddlekin.rockets", "com.tiddlekin.bus"};
         // The connectivity probe's three sites, tried in order.
         std::vector<std::string> probeSites = {"http://www.google.com", "http://www.bing.com",
                                                "http://duckduckgo.com"};

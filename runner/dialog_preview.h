@@ -7,5 +7,6 @@ namespace engine {
 class Engine;
 }
 
-// `name`: "parental-gate" (a question drawn from the seeded random) or "rate-us".
+// `name`: "parental-gate" (a question drawn from the seeded random), "rate-us", or "more-apps"
+// (the selection screen opens as after a back button, with its animated promotion).
 void openDialogPreview(engine::Engine& engine, const std::string& name);

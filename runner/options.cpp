@@ -32,7 +32,7 @@ std::string usage() {
            "[--fullscreen]\n"
            "                       [--monkey]\n"
            "                       [--screenshot FILE --at SECONDS]... "
-           "[--dialog parental-gate|rate-us]\n";
+           "[--dialog parental-gate|rate-us|more-apps]\n";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& args) {
@@ -62,8 +62,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--dialog") {
-            if (!value(o.dialog) || (o.dialog != "parental-gate" && o.dialog != "rate-us")) {
-                return fail("--dialog needs parental-gate or rate-us");
+            if (!value(o.dialog) ||
+                (o.dialog != "parental-gate" && o.dialog != "rate-us" && o.dialog != "more-apps")) {
+                return fail("--dialog needs parental-gate, rate-us or more-apps");
             }
         } else if (a == "--no-autoplay") {
             o.noAutoplay = true;

@@ -148,6 +148,8 @@ TEST_F(ConfigTest, BadFieldsAreIgnoredAloneAndNoBadFileTurnsAnalyticsOn) {
          "https://fine.example", builtIn},
         {R"({"serverUrl": "https://fine.example", "network": []})", "https://fine.example",
          builtIn},
+        {R"({"serverUrl": "https://fine.example", "siblingApps": ["a", "b", "c"]})",
+         "https://fine.example", builtIn},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content.empty() ? "a folder" : c.content);
@@ -196,6 +198,20 @@ TEST_F(ConfigTest, NetworkLimitsAndProbeSitesAreSettings) {
                     "http://127.0.0.1:2/x,http://127.0.0.1:2/y,http://127.0.0.1:2/z");
     NorrikPluginConfig::load(dir_.path());
     EXPECT_EQ(NorrikPluginConfig::values().probeSites[0], "http://127.0.0.1:2/x");
+}
+
+TEST_F(ConfigTest, TheStoreAddressAndTheSiblingAppsAreSettings) {
+    const auto defaults = NorrikPluginConfig::defaults();
+    EXPECT_EQ(defaults.siblingApps.size(), 4u);
+    EXPECT_FALSE(defaults.storeAppDetails.empty());
+    writeFile(configFile(), R"({"storeAppDetails": "https://127.0.0.1/details?id=",
+                                 "siblingApps": ["a.one", "a.two", "a.three", "a.four"]})");
+    NorrikPluginConfig::load(dir_.path());
+    EXPECT_EQ(NorrikPluginConfig::values().storeAppDetails, "https://127.0.0.1/details?id=");
+    EXPECT_EQ(NorrikPluginConfig::values().siblingApps[3], "a.four");
+    ScopedEnv store("NORRIK_STORE_APP_DETAILS", "https://127.0.0.1:3/d?id=");
+    NorrikPluginConfig::load(dir_.path());
+    EXPECT_EQ(NorrikPluginConfig::values().storeAppDetails, "https://127.0.0.1:3/d?id=");
 }
 
 TEST_F(ConfigTest, OverrideForTestsReplacesEverythingUntilTheNextLoad) {

@@ -449,7 +449,7 @@ TEST(DialogOption, OnlyTheKnownPanels) {
     EXPECT_TRUE(parseOptions({"--headless", "--dialog", "rate-us"}).options);
     const auto bad = parseOptions({"--headless", "--dialog", "web-view"});
     EXPECT_FALSE(bad.options);
-    EXPECT_EQ(bad.error, "--dialog needs parental-gate or rate-us");
+    EXPECT_EQ(bad.error, "--dialog needs parental-gate, rate-us or more-apps");
 }
 
 }  // namespace
