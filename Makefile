@@ -35,6 +35,7 @@ bench: setup
 	@set -e; for b in build/bench/bench/bench_*; do \
 	  if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; "$$b"; fi; \
 	done
+	@echo "== start to first frame"; python3 scripts/bench-startup.py build/bench/tiddlekin-train
 
 tsan:
 	cmake --preset tsan

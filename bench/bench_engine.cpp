@@ -1,6 +1,7 @@
 // The engine layer's own costs, each against a bare baseline in the same run.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -15,8 +16,8 @@ namespace {
 
 struct Spinner : engine::Component {
     float angle = 0.f;
-    void spin() { angle += 90.f * engine().time().deltaTime; }
-    void update() override { spin(); }
+    void spin(float dt) { angle += 90.f * dt; }
+    void update() override { spin(engine().time().deltaTime); }
 };
 
 engine::EngineConfig benchConfig() {
@@ -38,19 +39,59 @@ void BM_FrameWithObjects(benchmark::State& state) {
 BENCHMARK(BM_FrameWithObjects)->Arg(0)->Arg(1000)->Arg(10000);
 
 // The same work by hand: the same components doing the same per-frame work, called directly
-// from a plain loop. The difference to the frame above is the engine's own cost.
+// from a plain loop that reads the frame time once. The difference to the frame above is the
+// engine's own cost.
 void BM_HandLoopBaseline(benchmark::State& state) {
     engine::Engine e(benchConfig());
     const auto n = static_cast<int>(state.range(0));
     std::vector<Spinner*> spinners;
     for (int k = 0; k < n; ++k) spinners.push_back(&e.createObject("o").addComponent<Spinner>());
     for (auto _ : state) {
-        for (Spinner* s : spinners) s->spin();
+        const float dt = e.time().deltaTime;
+        for (Spinner* s : spinners) s->spin(dt);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_HandLoopBaseline)->Arg(1000)->Arg(10000);
+
+// Both in one run, in turns, as a ratio (goal: dispatch <= 2x the hand loop). The engine frame's
+// fixed costs are taken out by subtracting a frame with no objects.
+void BM_DispatchOverHandLoop(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    engine::Log::setConsoleLevel(engine::LogLevel::Error);
+    const auto n = static_cast<int>(state.range(0));
+    engine::Engine empty(benchConfig());
+    engine::Engine e(benchConfig());
+    std::vector<Spinner*> spinners;
+    for (int k = 0; k < n; ++k) spinners.push_back(&e.createObject("o").addComponent<Spinner>());
+    e.step();
+    empty.step();
+    Clock::duration frame{}, bare{}, hand{};
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        e.step();
+        auto t1 = Clock::now();
+        empty.step();
+        auto t2 = Clock::now();
+        const float dt = e.time().deltaTime;
+        for (Spinner* s : spinners) s->spin(dt);
+        benchmark::ClobberMemory();
+        auto t3 = Clock::now();
+        frame += t1 - t0;
+        bare += t2 - t1;
+        hand += t3 - t2;
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    auto us = [&](Clock::duration d) {
+        return std::chrono::duration<double, std::micro>(d).count() / iterations;
+    };
+    const double dispatchUs = us(frame) - us(bare);
+    state.counters["dispatch_us"] = dispatchUs;
+    state.counters["hand_us"] = us(hand);
+    state.counters["ratio"] = us(hand) > 0.0 ? dispatchUs / us(hand) : 0.0;
+}
+BENCHMARK(BM_DispatchOverHandLoop)->Arg(1000)->Arg(10000);
 
 std::filesystem::path contentDir() {
     return TK_SOURCE_DIR "/content";

@@ -3,7 +3,10 @@
 // dispatch to components) and through b2World::Step with the same shapes and iterations.
 //
 // BM_LayerOverBare steps both worlds in turns and reports the ratio of their step times
-// (goal: ratio <= 1.10).
+// (goal: ratio <= 1.10). BM_RideWorld/<scene>/<second> does the same on the world of a real ride:
+// the ride is played by the autoplay child up to that second, its world copied into a bare
+// b2World, and then the layer's fixed step (sync in, step, sync out, contact dispatch) and
+// b2World::Step take turns on the two copies.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -17,6 +20,8 @@
 #include "engine/physics/collider2d.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody2d.h"
+#include "recorded_world.h"
+#include "ride_session.h"
 
 namespace {
 
@@ -175,6 +180,64 @@ void BM_LayerOverBare(benchmark::State& state) {
 }
 BENCHMARK(BM_LayerOverBare)->Unit(benchmark::kMicrosecond)->Iterations(4 * kStepsPerScene);
 
+void rideWorld(benchmark::State& state, const std::string& scene, int second) {
+    using Clock = std::chrono::steady_clock;
+    bench::RideSession ride(scene, bench::shippedConfig("tk-bench-physics-ride"));
+    if (!ride.loaded()) {
+        state.SkipWithError(("cannot load " + scene).c_str());
+        return;
+    }
+    engine::Engine& e = ride.engine();
+    for (int frame = 0; frame < 60 * second && ride.onScene(); ++frame) {
+        ride.beforeFrame();
+        e.step();
+    }
+    bench::RecordedWorld bare = bench::recordWorld(e.physics().world());
+    const float dt = e.config().fixedDeltaTime;
+    Clock::duration bareTime{};
+    Clock::duration layerTime{};
+    bool bareFirst = true;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const auto start = Clock::now();
+            if ((turn == 0) == bareFirst) {
+                bare.world->Step(dt, engine::PhysicsWorld::kVelocityIterations,
+                                 engine::PhysicsWorld::kPositionIterations);
+                bareTime += Clock::now() - start;
+            } else {
+                e.physics().step(dt);
+                layerTime += Clock::now() - start;
+            }
+        }
+        bareFirst = !bareFirst;
+    }
+    const double n = static_cast<double>(state.iterations());
+    const double bareUs = std::chrono::duration<double, std::micro>(bareTime).count() / n;
+    const double layerUs = std::chrono::duration<double, std::micro>(layerTime).count() / n;
+    state.counters["bare_us"] = bareUs;
+    state.counters["layer_us"] = layerUs;
+    state.counters["ratio"] = bareUs > 0.0 ? layerUs / bareUs : 0.0;
+    state.counters["bodies"] = bare.bodies;
+    state.counters["fixtures"] = bare.fixtures;
+    state.counters["joints"] = bare.joints;
+    state.counters["joints_left_out"] = bare.jointsLeftOut;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    for (const std::string& scene : bench::rideScenes()) {
+        for (const int second : {15, 45}) {
+            benchmark::RegisterBenchmark(
+                ("BM_RideWorld/" + scene + "/" + std::to_string(second) + "s").c_str(),
+                [scene, second](benchmark::State& s) { rideWorld(s, scene, second); })
+                ->Unit(benchmark::kMicrosecond)
+                ->Iterations(2000);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

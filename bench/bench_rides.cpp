@@ -1,74 +1,92 @@
-// A headless frame of each ride with the physical train driven by the autoplay child: median
-// and 99th percentile frame time over three minutes of ride (start, run and arrival).
+// A headless frame of each ride of the build list with the physical train driven by the
+// autoplay child, split into riding (up to the arrival at the end platform) and arrived (the end
+// menu up, until the child leaves it or three minutes have passed): median, 99th percentile and
+// maximum frame time after the first frame, and heap allocations per frame while riding.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/game_components.h"
-#include "app/game_statics.h"
-#include "engine/content/registry.h"
-#include "engine/engine.h"
-#include "engine/log.h"
-#include "engine/scene_manager.h"
-#include "runner/autoplay.h"
+#include "alloc_counter.h"
+#include "ride_session.h"
 
 namespace {
 
-constexpr int kFrames = 60 * 180;
+constexpr int kMaxFrames = 60 * 180;
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+}
 
 void rideFrames(benchmark::State& state, const std::string& scene) {
-    engine::Log::setConsoleLevel(engine::LogLevel::Error);
-    registerGameComponents(engine::content::ComponentRegistry::global());
-    std::vector<double> frameMicros;
-    frameMicros.reserve(static_cast<std::size_t>(kFrames) * 3);
+    std::vector<double> riding, arrived;
+    std::uint64_t ridingAllocations = 0;
+    std::uint64_t steadyAllocations = 0;
+    std::size_t steadyFrames = 0;
+    std::optional<bench::RideSession> session;
     for (auto _ : state) {
         state.PauseTiming();
-        GameStatics::resetAll();
-        engine::EngineConfig c;
-        c.dataDir = std::filesystem::temp_directory_path() / "tk-bench";
-        c.contentDir = TK_SOURCE_DIR "/content";
-        c.seed = 1;
-        auto e = std::make_unique<engine::Engine>(c);
-        if (!e->scenes().loadSceneNow(scene)) {
+        session.emplace(scene, bench::shippedConfig("tk-bench"));
+        bench::RideSession& ride = *session;
+        if (!ride.loaded()) {
             state.SkipWithError(("cannot load " + scene).c_str());
             return;
         }
-        Autoplay child(c.seed);
         state.ResumeTiming();
-        for (int frame = 1; frame <= kFrames; ++frame) {
-            const double now = frame == 1 ? 0.0 : e->time().time + e->config().frameTime;
-            child.beforeFrame(*e, now);
+        for (int frame = 1; frame <= kMaxFrames && ride.onScene(); ++frame) {
+            ride.beforeFrame();
+            const bool wasArrived = ride.arrived();
+            const std::uint64_t a0 = bench::allocations();
             const auto t0 = std::chrono::steady_clock::now();
-            e->step();
+            ride.engine().step();
             const auto t1 = std::chrono::steady_clock::now();
-            frameMicros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            const std::uint64_t made = bench::allocations() - a0;
+            if (frame == 1) continue;  // the scene's start
+            const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
+            (wasArrived ? arrived : riding).push_back(us);
+            if (!wasArrived) {
+                ridingAllocations += made;
+                // Steady riding: past the first ten seconds of segment building and first uses.
+                if (frame > 600) {
+                    steadyAllocations += made;
+                    ++steadyFrames;
+                }
+            }
         }
         state.PauseTiming();
-        e.reset();
+        session.reset();
         state.ResumeTiming();
     }
-    std::sort(frameMicros.begin(), frameMicros.end());
-    if (!frameMicros.empty()) {
-        state.counters["median_us"] = frameMicros[frameMicros.size() / 2];
-        state.counters["p99_us"] = frameMicros[frameMicros.size() * 99 / 100];
-    }
+    state.counters["riding_frames"] = static_cast<double>(riding.size());
+    state.counters["riding_median_us"] = percentile(riding, 0.5);
+    state.counters["riding_p99_us"] = percentile(riding, 0.99);
+    state.counters["riding_max_us"] = percentile(riding, 1.0);
+    state.counters["arrived_frames"] = static_cast<double>(arrived.size());
+    state.counters["arrived_median_us"] = percentile(arrived, 0.5);
+    state.counters["arrived_p99_us"] = percentile(arrived, 0.99);
+    state.counters["allocs_per_riding_frame"] =
+        riding.empty() ? 0.0 : static_cast<double>(ridingAllocations) / riding.size();
+    state.counters["allocs_per_steady_frame"] =
+        steadyFrames == 0 ? 0.0 : static_cast<double>(steadyAllocations) / steadyFrames;
 }
-
-void BM_TrainS2FrameWithTrain(benchmark::State& state) {
-    rideFrames(state, "TrainS2");
-}
-BENCHMARK(BM_TrainS2FrameWithTrain)->Iterations(3)->Unit(benchmark::kMillisecond);
-
-void BM_TrainS1FrameWithTrain(benchmark::State& state) {
-    rideFrames(state, "TrainS1");
-}
-BENCHMARK(BM_TrainS1FrameWithTrain)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    for (const std::string& scene : bench::rideScenes()) {
+        benchmark::RegisterBenchmark(("BM_RideFrames/" + scene).c_str(),
+                                     [scene](benchmark::State& s) { rideFrames(s, scene); })
+            ->Iterations(2)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
