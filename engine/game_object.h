@@ -75,6 +75,13 @@ class GameObject {
         }
         return out;
     }
+    // Calls `f` with each component of type T, in order, without making a list.
+    template <class T, class F>
+    void forEachComponent(F&& f) const {
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get())) f(*t);
+        }
+    }
     // This object's component, else the first among its descendants (depth first).
     template <class T>
     T* getComponentInChildren() const {

@@ -45,6 +45,8 @@ std::unique_ptr<ScreenshotCamera> ScreenshotCamera::create(engine::Engine& engin
                                                 engine.config().contentDir, error);
     if (parts->offscreen == nullptr) return nullptr;
     parts->renderer = std::make_unique<engine::SceneRenderer>(engine, *parts->offscreen->backend);
+    // Drawn frames make their pictures in the background, as a window's do.
+    parts->offscreen->backend->textures().setBackground(true);
     return std::unique_ptr<ScreenshotCamera>(new ScreenshotCamera(std::move(parts)));
 }
 
@@ -53,7 +55,12 @@ void ScreenshotCamera::draw() {
 }
 
 bool ScreenshotCamera::capture(const std::filesystem::path& file, std::string& error) {
+    // A picture shows every picture exactly: made now when it is missing.
+    frontend::TextureCache& textures = parts_->offscreen->backend->textures();
+    textures.finishPending();
+    textures.setBackground(false);
     draw();
+    textures.setBackground(true);
     return parts_->offscreen->target->savePng(file, error);
 }
 

@@ -142,6 +142,8 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
     // FFmpeg, the desktop's facts; all outlive the engine.
     const engine::EngineConfig config = engineConfigFor(seeded, contentDir, outW, outH);
     frontend::SdlBackend drawing(window->renderer(), frontend::contentFileResolver(contentDir));
+    // Pictures are made on a thread of their own, ahead of being seen: no frame waits for one.
+    drawing.textures().setBackground(true);
     engine::audio::SdlMixerBackend sound(contentDir);
     engine::video::FfmpegVideoBackend video;
     platform_desktop::DesktopDeviceFacts device = deviceFactsFor(config, options.offline);

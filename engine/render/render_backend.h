@@ -57,6 +57,9 @@ class RenderBackend {
 
     virtual void beginFrame(Color clear) = 0;
     virtual void drawSprite(const SpriteDraw& sprite) = 0;
+    // A sprite off the screen now that may come into view soon: a back-end that makes its
+    // pictures ahead of time starts on it. Draws nothing.
+    virtual void prepareSprite(const SpriteDraw& sprite) { (void)sprite; }
     // A polyline through `points`, `width` pixels wide.
     virtual void drawLine(std::span<const Vec2> points, float width, Color color) = 0;
     virtual void drawUiRect(const UiRect& rect, Color color) = 0;

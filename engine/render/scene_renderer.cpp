@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "engine/assets.h"
@@ -40,11 +41,12 @@ Color shade(Color c, float f) {
 struct SceneRenderer::Item {
     int sortingOrder = 0;
     float z = 0.f;
-    std::size_t sequence = 0;  // creation order, to keep ties stable
+    std::size_t order = 0;  // place in the collection (objects in creation order), for ties
     bool isLine = false;
     bool isParticle = false;
     SpriteDraw sprite;
-    std::vector<Vec2> points;
+    std::size_t firstPoint = 0;  // of a line, in linePoints_
+    std::size_t pointCount = 0;
     float width = 0.f;
     Color color;
 };
@@ -60,7 +62,18 @@ bool SceneRenderer::onScreen(const SpriteDraw& d) const {
            d.center.y - r <= output_.y;
 }
 
-void SceneRenderer::collectWorld(std::vector<Item>& items) const {
+bool SceneRenderer::nearScreen(const SpriteDraw& d) const {
+    // A screen's width to each side (the ride is built ahead of the camera), half its height
+    // above and below.
+    const float r = 0.5f * std::hypot(d.size.x, d.size.y);
+    return d.center.x + r >= -output_.x && d.center.x - r <= 2.f * output_.x &&
+           d.center.y + r >= -0.5f * output_.y && d.center.y - r <= 1.5f * output_.y;
+}
+
+void SceneRenderer::collectWorld() {
+    std::vector<Item>& items = items_;
+    items.clear();
+    linePoints_.clear();
     const Camera* camera = engine_.mainCamera();
     if (camera == nullptr) return;
     const float pixelsPerUnit =
@@ -69,19 +82,17 @@ void SceneRenderer::collectWorld(std::vector<Item>& items) const {
             : 0.f;
     const auto toScreen = [&](Vec2 world) { return camera->worldToScreen(world) * scale_; };
 
-    std::size_t sequence = 0;
     for (GameObject* o : engine_.objects()) {
-        ++sequence;
         if (!visible(*o)) continue;
         // Interpolated bodies and their children show their pose between physics steps.
         const DrawnPose t = o->transform().drawnPose();
-        for (const auto* r : o->getComponents<SpriteRenderer>()) {
-            if (!r->enabled()) continue;
+        o->forEachComponent<SpriteRenderer>([&](const SpriteRenderer& sr) {
+            const SpriteRenderer* r = &sr;
+            if (!r->enabled()) return;
             const Vec3 scale = t.scale;
             Item item;
             item.sortingOrder = r->sortingOrder;
             item.z = t.position.z;
-            item.sequence = sequence;
             SpriteDraw& d = item.sprite;
             d.sprite = r->sprite;
             d.tint = r->color;
@@ -114,31 +125,32 @@ void SceneRenderer::collectWorld(std::vector<Item>& items) const {
             }
             d.center = toScreen(worldCenter);
             d.size = worldSize * pixelsPerUnit * scale_;
-            items.push_back(std::move(item));
-        }
-        for (const auto* line : o->getComponents<LineRenderer>()) {
-            if (!line->enabled() || line->positionCount() < 2) continue;
+            items.push_back(item);
+        });
+        o->forEachComponent<LineRenderer>([&](const LineRenderer& lr) {
+            const LineRenderer* line = &lr;
+            if (!line->enabled() || line->positionCount() < 2) return;
             Item item;
             item.isLine = true;
             item.z = t.position.z;
-            item.sequence = sequence;
             item.width = line->width * pixelsPerUnit * scale_.y;
             item.color = line->color;
-            item.points.reserve(line->positionCount());
+            item.firstPoint = linePoints_.size();
+            item.pointCount = line->positions.size();
             for (const Vec3& p : line->positions) {
                 const Vec3 world = line->useWorldSpace ? p : t.transformPoint(p);
-                item.points.push_back(toScreen(Vec2(world)));
+                linePoints_.push_back(toScreen(Vec2(world)));
             }
-            items.push_back(std::move(item));
-        }
-        for (const auto* burst : o->getComponents<ParticleBurst>()) {
-            if (!burst->enabled()) continue;
+            items.push_back(item);
+        });
+        o->forEachComponent<ParticleBurst>([&](const ParticleBurst& pb) {
+            const ParticleBurst* burst = &pb;
+            if (!burst->enabled()) return;
             for (const ParticleBurst::Drawn& p : burst->drawn()) {
                 Item item;
                 item.isParticle = true;
                 item.sortingOrder = burst->sortingOrder;
                 item.z = t.position.z;
-                item.sequence = sequence;
                 SpriteDraw& d = item.sprite;
                 d.sprite = burst->sprite;
                 d.tint = p.color;
@@ -146,14 +158,17 @@ void SceneRenderer::collectWorld(std::vector<Item>& items) const {
                 d.roundness = 0.5f;  // without a picture: round dots
                 d.center = toScreen(p.position);
                 d.size = Vec2(p.size) * pixelsPerUnit * scale_;
-                items.push_back(std::move(item));
+                items.push_back(item);
             }
-        }
+        });
     }
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    // Every item has its own place in the collection order, so a plain sort is as stable as a
+    // stable one, and needs no buffer.
+    for (std::size_t k = 0; k < items.size(); ++k) items[k].order = k;
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
         if (a.z != b.z) return a.z > b.z;  // the camera looks along +z: farther first
-        return a.sequence < b.sequence;
+        return a.order < b.order;
     });
 }
 
@@ -166,15 +181,17 @@ void SceneRenderer::render() {
     backend_.beginFrame(camera != nullptr ? camera->backgroundColor : kNoCameraColor);
 
     drawVideos(VideoRenderMode::CameraFarPlane);
-    std::vector<Item> items;
-    collectWorld(items);
-    for (const Item& item : items) {
+    collectWorld();
+    for (const Item& item : items_) {
         if (item.isLine) {
-            backend_.drawLine(item.points, item.width, item.color);
+            backend_.drawLine(
+                std::span<const Vec2>(linePoints_).subspan(item.firstPoint, item.pointCount),
+                item.width, item.color);
             ++stats_.lines;
             continue;
         }
         if (!onScreen(item.sprite)) {
+            if (!item.isParticle && nearScreen(item.sprite)) backend_.prepareSprite(item.sprite);
             ++stats_.culled;
             continue;
         }
@@ -192,14 +209,16 @@ void SceneRenderer::render() {
 }
 
 void SceneRenderer::drawVideos(VideoRenderMode mode) {
+    if (VideoPlayer::liveCount() == 0) return;
     for (GameObject* o : engine_.objects()) {
         if (!visible(*o)) continue;
-        for (const auto* player : o->getComponents<VideoPlayer>()) {
+        o->forEachComponent<VideoPlayer>([&](const VideoPlayer& vp) {
+            const VideoPlayer* player = &vp;
             const VideoFrame* frame = player->frame();
             if (!player->enabled() || player->renderMode != mode || frame == nullptr ||
                 frame->width <= 0 || frame->height <= 0 ||
                 frame->rgba.size() < static_cast<std::size_t>(frame->width) * frame->height * 4) {
-                continue;
+                return;
             }
             // Over the camera's whole view, keeping the picture's proportions.
             const float scale = std::min(output_.x / static_cast<float>(frame->width),
@@ -209,13 +228,14 @@ void SceneRenderer::drawVideos(VideoRenderMode mode) {
             const Vec2 min = (output_ - size) * 0.5f;
             backend_.drawPixels({min, min + size}, frame->rgba.data(), frame->width, frame->height);
             ++stats_.videos;
-        }
+        });
     }
 }
 
 void SceneRenderer::drawUi() {
-    layoutUi(engine_);
-    for (Canvas* canvas : rootCanvases(engine_)) {
+    rootCanvases(engine_, canvases_);
+    layoutUi(canvases_);
+    for (Canvas* canvas : canvases_) {
         drawUiTree(canvas->gameObject(), canvas->scaleFactor());
     }
 }
@@ -228,8 +248,9 @@ void SceneRenderer::drawUiTree(GameObject& o, float canvasScale) {
         const UiRect r{s.min * scale_, s.max * scale_};
         const Button* button = o.getComponent<Button>();
         const bool pressed = button != nullptr && button->pressed();
-        for (const auto* image : o.getComponents<Image>()) {
-            if (!image->enabled() || image->color.a <= 0.f) continue;
+        o.forEachComponent<Image>([&](const Image& im) {
+            const Image* image = &im;
+            if (!image->enabled() || image->color.a <= 0.f) return;
             const Color c = pressed ? shade(image->color, kPressedShade) : image->color;
             if (image->sprite != nullptr) {
                 backend_.drawUiImage(r, *image->sprite, c, image->preserveAspect);
@@ -237,14 +258,15 @@ void SceneRenderer::drawUiTree(GameObject& o, float canvasScale) {
                 backend_.drawUiRect(r, c);
             }
             ++stats_.uiElements;
-        }
-        for (const auto* text : o.getComponents<Text>()) {
-            if (!text->enabled() || text->text.empty() || text->color.a <= 0.f) continue;
+        });
+        o.forEachComponent<Text>([&](const Text& tx) {
+            const Text* text = &tx;
+            if (!text->enabled() || text->text.empty() || text->color.a <= 0.f) return;
             backend_.drawUiText({r, text->text,
                                  text->fontSize * canvasScale * scale_.y * rt->drawnScale().y,
                                  text->color, text->alignment});
             ++stats_.uiElements;
-        }
+        });
     }
     for (GameObject* child : o.children()) drawUiTree(*child, canvasScale);
 }

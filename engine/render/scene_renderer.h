@@ -12,6 +12,7 @@
 
 namespace engine {
 
+class Canvas;
 class Engine;
 class GameObject;
 class RenderBackend;
@@ -42,7 +43,10 @@ class SceneRenderer {
 
   private:
     struct Item;
-    void collectWorld(std::vector<Item>& items) const;
+    // Fills items_ (and linePoints_) in drawing order; reused from frame to frame.
+    void collectWorld();
+    // Sprites just off the screen, which may come into view soon.
+    bool nearScreen(const SpriteDraw& d) const;
     void drawVideos(VideoRenderMode mode);
     void drawUi();
     void drawUiTree(GameObject& object, float scale);
@@ -53,6 +57,9 @@ class SceneRenderer {
     Vec2 output_{0.f};
     Vec2 scale_{1.f};  // back-end pixels per engine screen pixel
     FrameStats stats_;
+    std::vector<Item> items_;
+    std::vector<Vec2> linePoints_;
+    std::vector<Canvas*> canvases_;
 };
 
 }  // namespace engine

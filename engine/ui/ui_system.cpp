@@ -1,5 +1,7 @@
 #include "engine/ui/ui_system.h"
 
+#include <span>
+
 #include <algorithm>
 
 #include "engine/engine.h"
@@ -49,6 +51,12 @@ GameObject* topmostHit(GameObject& o, Vec2 canvasPoint) {
 
 std::vector<Canvas*> rootCanvases(const Engine& engine) {
     std::vector<Canvas*> out;
+    rootCanvases(engine, out);
+    return out;
+}
+
+void rootCanvases(const Engine& engine, std::vector<Canvas*>& out) {
+    out.clear();
     for (GameObject* o : engine.objects()) {
         if (!visible(*o)) continue;
         Canvas* c = o->getComponent<Canvas>();
@@ -58,14 +66,21 @@ std::vector<Canvas*> rootCanvases(const Engine& engine) {
         }
         out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder < b->sortingOrder;
-    });
-    return out;
+    // A stable insertion sort: there are few canvases, and it needs no buffer.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        Canvas* c = out[i];
+        std::size_t j = i;
+        for (; j > 0 && out[j - 1]->sortingOrder > c->sortingOrder; --j) out[j] = out[j - 1];
+        out[j] = c;
+    }
 }
 
 void layoutUi(const Engine& engine) {
-    for (Canvas* c : rootCanvases(engine)) layoutTree(c->gameObject());
+    layoutUi(rootCanvases(engine));
+}
+
+void layoutUi(std::span<Canvas* const> canvases) {
+    for (Canvas* c : canvases) layoutTree(c->gameObject());
 }
 
 GameObject* uiHitTest(const Engine& engine, Vec2 screen) {

@@ -22,8 +22,13 @@ std::string sourceOf(const Engine& engine, const std::string& url) {
 
 }  // namespace
 
-VideoPlayer::VideoPlayer() = default;
-VideoPlayer::~VideoPlayer() = default;
+VideoPlayer::VideoPlayer() {
+    ++liveCount_;
+}
+
+VideoPlayer::~VideoPlayer() {
+    --liveCount_;
+}
 
 void VideoPlayer::reflect(content::Fields<VideoPlayer>& f) {
     f.field("url", &VideoPlayer::url);

@@ -41,6 +41,9 @@ class VideoPlayer : public Component {
     VideoPlayer();
     ~VideoPlayer() override;
 
+    // Players alive in the process (main thread): with none, nothing looks for their frames.
+    static int liveCount() { return liveCount_; }
+
     static void reflect(content::Fields<VideoPlayer>& f);
 
     void start() override;
@@ -65,6 +68,7 @@ class VideoPlayer : public Component {
     long long framesShown() const { return framesShown_; }
 
   private:
+    static inline int liveCount_ = 0;
     bool open();
     void fail(const std::string& why);
     void finish();

@@ -74,6 +74,16 @@ void SdlBackend::beginFrame(engine::Color clear) {
     const SDL_Color c = frontend::toSdl(clear);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
     SDL_RenderClear(renderer_);
+    textures_.beginFrame();
+}
+
+void SdlBackend::prepareSprite(const engine::SpriteDraw& d) {
+    if (d.sprite == nullptr || std::fabs(d.size.x) < 0.5f || std::fabs(d.size.y) < 0.5f) return;
+    if (std::fabs(std::remainder(d.angle, 360.f)) < kUprightDegrees) {
+        textures_.prepare(*d.sprite, d.size, d.flipX, d.flipY);
+    } else {
+        textures_.prepare(*d.sprite, d.size);
+    }
 }
 
 void SdlBackend::drawSprite(const engine::SpriteDraw& d) {
@@ -87,10 +97,11 @@ void SdlBackend::drawSprite(const engine::SpriteDraw& d) {
         return;
     }
     // Upright pictures are kept mirrored as needed; turned ones are mirrored while drawing.
-    const Picture* picture = upright ? textures_.get(*d.sprite, d.size, d.flipX, d.flipY)
-                                     : textures_.get(*d.sprite, d.size);
+    const TextureCache::Lookup found = upright ? textures_.get(*d.sprite, d.size, d.flipX, d.flipY)
+                                               : textures_.get(*d.sprite, d.size);
+    const Picture* picture = found.picture;
     if (picture == nullptr) {
-        placeholder(d, upright ? 0.f : angle);
+        if (!found.pending) placeholder(d, upright ? 0.f : angle);
         return;
     }
     tint(picture->texture, d.tint);
@@ -263,9 +274,10 @@ void SdlBackend::drawUiImage(const engine::UiRect& rect, const engine::Sprite& s
         target.min = rect.center() - size * 0.5f;
         target.max = target.min + size;
     }
-    const Picture* picture = textures_.get(sprite, target.size());
+    const TextureCache::Lookup found = textures_.get(sprite, target.size());
+    const Picture* picture = found.picture;
     if (picture == nullptr) {
-        drawUiRect(target, color);
+        if (!found.pending) drawUiRect(target, color);
         return;
     }
     tint(picture->texture, color);
@@ -276,7 +288,7 @@ void SdlBackend::drawUiImage(const engine::UiRect& rect, const engine::Sprite& s
 void SdlBackend::drawUiText(const engine::TextDraw& t) {
     engine::Vec2 size;
     const int pixels = std::max(1, static_cast<int>(std::lround(t.fontSize)));
-    SDL_Texture* texture = text_.texture(std::string(t.text), pixels, size);
+    SDL_Texture* texture = text_.texture(t.text, pixels, size);
     if (texture == nullptr) return;
     tint(texture, t.color);
     const engine::Vec2 align = engine::alignmentFraction(t.alignment);

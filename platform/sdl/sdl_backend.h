@@ -25,6 +25,7 @@ class SdlBackend final : public engine::RenderBackend {
     engine::Vec2 outputSize() const override;
     void beginFrame(engine::Color clear) override;
     void drawSprite(const engine::SpriteDraw& sprite) override;
+    void prepareSprite(const engine::SpriteDraw& sprite) override;
     void drawLine(std::span<const engine::Vec2> points, float width, engine::Color color) override;
     void drawUiRect(const engine::UiRect& rect, engine::Color color) override;
     void drawUiImage(const engine::UiRect& rect, const engine::Sprite& sprite, engine::Color color,

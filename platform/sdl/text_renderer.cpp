@@ -66,15 +66,15 @@ engine::Vec2 TextRenderer::measure(const std::string& text, int pixels) {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
-SDL_Texture* TextRenderer::texture(const std::string& text, int pixels, engine::Vec2& size) {
-    const auto key = std::make_pair(text, pixels);
-    if (auto it = labels_.find(key); it != labels_.end()) {
+SDL_Texture* TextRenderer::texture(std::string_view text, int pixels, engine::Vec2& size) {
+    if (auto it = labels_.find(KeyView{pixels, text}); it != labels_.end()) {
         size = it->second.size;
         return it->second.texture;
     }
     TTF_Font* f = font(pixels);
     if (f == nullptr || text.empty()) return nullptr;
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+    const std::string owned(text);
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(f, owned.c_str(), SDL_Color{255, 255, 255, 255});
     if (surface == nullptr) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
     size = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
@@ -85,7 +85,7 @@ SDL_Texture* TextRenderer::texture(const std::string& text, int pixels, engine::
         for (auto& [k, label] : labels_) SDL_DestroyTexture(label.texture);
         labels_.clear();
     }
-    labels_.emplace(key, Label{t, size});
+    labels_.emplace(std::make_pair(pixels, owned), Label{t, size});
     return t;
 }
 

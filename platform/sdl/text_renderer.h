@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/math.h"
@@ -28,7 +29,7 @@ class TextRenderer {
     // Size in pixels of `text` at `pixels` font size; zero without a font.
     engine::Vec2 measure(const std::string& text, int pixels);
     // The label's texture and its size, or nullptr.
-    SDL_Texture* texture(const std::string& text, int pixels, engine::Vec2& size);
+    SDL_Texture* texture(std::string_view text, int pixels, engine::Vec2& size);
 
   private:
     TTF_Font* font(int pixels);
@@ -40,7 +41,18 @@ class TextRenderer {
         SDL_Texture* texture;
         engine::Vec2 size;
     };
-    std::map<std::pair<std::string, int>, Label> labels_;
+    // By size, then text; looked up without making a string.
+    std::map<std::pair<int, std::string>, Label, std::less<>> labels_;
+    struct KeyView {
+        int pixels;
+        std::string_view text;
+    };
+    friend bool operator<(const std::pair<int, std::string>& a, const KeyView& b) {
+        return a.first != b.pixels ? a.first < b.pixels : std::string_view(a.second) < b.text;
+    }
+    friend bool operator<(const KeyView& a, const std::pair<int, std::string>& b) {
+        return a.pixels != b.first ? a.pixels < b.first : a.text < std::string_view(b.second);
+    }
 };
 
 }  // namespace frontend

@@ -1,9 +1,8 @@
 #include "platform/sdl/texture_cache.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <utility>
 
 #include "engine/assets.h"
@@ -12,21 +11,28 @@
 namespace frontend {
 namespace {
 
-// More sizes than this and the oldest are dropped all at once; a ride uses a few dozen.
-constexpr std::size_t kMaxTextures = 512;
-
-bool isSvg(const std::string& file) {
-    const auto ext = std::filesystem::path(file).extension().string();
-    return ext == ".svg" || ext == ".SVG";
+bool isSvg(std::string_view file) {
+    return file.size() >= 4 &&
+           (file.ends_with(".svg") || file.ends_with(".SVG") || file.ends_with(".Svg"));
 }
 
 }  // namespace
 
 TextureCache::TextureCache(SDL_Renderer* renderer, Resolver resolve)
-    : renderer_(renderer), resolve_(std::move(resolve)) {}
+    : renderer_(renderer), resolve_(std::move(resolve)) {
+    SDL_RendererInfo info;
+    if (renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+        info.num_texture_formats > 0) {
+        format_ = info.texture_formats[0];
+    }
+}
 
 TextureCache::~TextureCache() {
-    for (auto& [key, picture] : textures_) SDL_DestroyTexture(picture.texture);
+    worker_.reset();  // first: it may still be rasterising
+    for (RasterResult& r : finished_) SDL_FreeSurface(r.surface);
+    for (auto& [key, e] : entries_) {
+        if (e.picture.texture != nullptr) SDL_DestroyTexture(e.picture.texture);
+    }
 }
 
 engine::Vec2 TextureCache::rasterSize(engine::Vec2 own, engine::Vec2 drawn, bool exact) {
@@ -47,145 +53,195 @@ engine::Vec2 TextureCache::rasterSize(engine::Vec2 own, engine::Vec2 drawn, bool
     return size;
 }
 
-const Picture* TextureCache::get(const engine::Sprite& sprite, engine::Vec2 drawnPixels, bool flipX,
-                                 bool flipY) {
-    if (sprite.file.empty() || failed_.count(sprite.file) != 0) return nullptr;
-    const int mirror = (flipX ? 1 : 0) | (flipY ? 2 : 0);
-    const bool svg = isSvg(sprite.file);
-    if (!svg) return find({sprite.file, 0, 0, mirror}, false);
+TextureCache::Key TextureCache::keyFor(const engine::Sprite& sprite, engine::Vec2 drawnPixels,
+                                       int mirror, bool svg) {
+    if (!svg) return {&sprite, 0, 0, mirror};
     // The exact size first; a new size beyond the allowance goes to the power-of-two steps.
     const engine::Vec2 exact = rasterSize(sprite.size, drawnPixels, true);
-    const Key exactKey{sprite.file, static_cast<int>(exact.x), static_cast<int>(exact.y), mirror};
-    if (auto it = textures_.find(exactKey); it != textures_.end()) return &it->second;
-    int& exactCount = exactSizes_[sprite.file + static_cast<char>('0' + mirror)];
+    const Key exactKey{&sprite, static_cast<int>(exact.x), static_cast<int>(exact.y), mirror};
+    if (entries_.count(exactKey) != 0) return exactKey;
+    int& exactCount = exactSizes_[{&sprite, mirror}];
     if (exactCount < kExactSizes) {
         ++exactCount;
-        return find(exactKey, true);
+        return exactKey;
     }
     const engine::Vec2 step = rasterSize(sprite.size, drawnPixels, false);
-    return find({sprite.file, static_cast<int>(step.x), static_cast<int>(step.y), mirror}, true);
+    return {&sprite, static_cast<int>(step.x), static_cast<int>(step.y), mirror};
 }
 
-const Picture* TextureCache::find(const Key& key, bool svg) {
-    if (auto it = textures_.find(key); it != textures_.end()) return &it->second;
-    const auto& [file, width, height, mirror] = key;
-    const Picture picture = load(file, width, height, svg, mirror);
-    if (picture.texture == nullptr) {
-        failed_.insert(file);
+TextureCache::Lookup TextureCache::get(const engine::Sprite& sprite, engine::Vec2 drawnPixels,
+                                       bool flipX, bool flipY) {
+    if (sprite.file.empty() || failed_.count(&sprite) != 0) return {};
+    const int mirror = (flipX ? 1 : 0) | (flipY ? 2 : 0);
+    const bool svg = isSvg(sprite.file);
+    Entry* e = entry(keyFor(sprite, drawnPixels, mirror, svg), sprite, svg);
+    if (e == nullptr) return {};
+    if (e->pending) return {fallback(sprite, mirror), true};
+    e->lastUse = frame_;
+    return {&e->picture, false};
+}
+
+void TextureCache::prepare(const engine::Sprite& sprite, engine::Vec2 drawnPixels, bool flipX,
+                           bool flipY) {
+    if (!background_ || sprite.file.empty() || failed_.count(&sprite) != 0) return;
+    const int mirror = (flipX ? 1 : 0) | (flipY ? 2 : 0);
+    const bool svg = isSvg(sprite.file);
+    entry(keyFor(sprite, drawnPixels, mirror, svg), sprite, svg);
+}
+
+TextureCache::Entry* TextureCache::entry(const Key& key, const engine::Sprite& sprite, bool svg) {
+    auto it = entries_.find(key);
+    if (it != entries_.end()) {
+        if (it->second.file == sprite.file) return &it->second;
+        forget(sprite);  // a sprite of another library where this one was
+        it = entries_.end();
+    }
+    Entry fresh;
+    fresh.file = sprite.file;
+    fresh.id = nextId_++;
+    Entry& e = entries_.emplace(key, std::move(fresh)).first->second;
+    if (background_) {
+        if (worker_ == nullptr) worker_ = std::make_unique<RasterWorker>();
+        e.pending = true;
+        ++pendingCount_;
+        byId_.emplace(e.id, key);
+        worker_->submit(jobFor(key, sprite, svg, e.id));
+        return &e;
+    }
+    RasterResult result = rasterise(jobFor(key, sprite, svg, e.id));
+    if (!upload(e, result)) {
+        forget(sprite);
+        failed_.insert(&sprite);
         return nullptr;
     }
-    if (textures_.size() >= kMaxTextures) {
-        for (auto& [k, p] : textures_) SDL_DestroyTexture(p.texture);
-        textures_.clear();
-        exactSizes_.clear();
-    }
-    return &textures_.emplace(key, picture).first->second;
+    return &e;
 }
 
-namespace {
-
-// The top-left part of `surface` (which it frees), or `surface` itself when that cannot be made.
-SDL_Surface* cropped(SDL_Surface* surface, int width, int height) {
-    SDL_Surface* out =
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, surface->format->format);
-    if (out == nullptr) return surface;
-    SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
-    SDL_BlitSurface(surface, nullptr, out, nullptr);
-    SDL_FreeSurface(surface);
-    return out;
+RasterJob TextureCache::jobFor(const Key& key, const engine::Sprite& sprite, bool svg,
+                               std::uint64_t id) const {
+    RasterJob job;
+    job.id = id;
+    job.path = resolve_ ? resolve_(sprite.file) : std::filesystem::path(sprite.file);
+    job.width = std::get<1>(key);
+    job.height = std::get<2>(key);
+    job.svg = svg;
+    job.mirror = std::get<3>(key);
+    job.format = format_;
+    return job;
 }
 
-// Mirrors a 32-bit surface in place: bit 1 left to right, bit 2 top to bottom.
-void mirrorSurface(SDL_Surface* surface, int mirror) {
-    if (mirror == 0 || surface->format->BytesPerPixel != 4 || SDL_LockSurface(surface) != 0) return;
-    auto* pixels = static_cast<Uint8*>(surface->pixels);
-    if ((mirror & 1) != 0) {
-        for (int y = 0; y < surface->h; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(pixels + y * surface->pitch);
-            std::reverse(row, row + surface->w);
-        }
+bool TextureCache::upload(Entry& e, RasterResult& result) {
+    e.pending = false;
+    if (result.surface == nullptr) {
+        engine::Log::warning("sprite picture \"" + e.file + "\" cannot be loaded (" + result.error +
+                             "); drawing a placeholder");
+        return false;
     }
-    if ((mirror & 2) != 0) {
-        for (int y = 0; y < surface->h / 2; ++y) {
-            std::swap_ranges(pixels + y * surface->pitch, pixels + (y + 1) * surface->pitch,
-                             pixels + (surface->h - 1 - y) * surface->pitch);
-        }
-    }
-    SDL_UnlockSurface(surface);
-}
-
-// The longest run of rows whose pixels are all opaque, in a surface with an alpha channel.
-void findOpaqueBand(SDL_Surface* surface, Picture& picture) {
-    if (surface->format->BytesPerPixel != 4 || surface->format->Amask == 0) return;
-    if (SDL_LockSurface(surface) != 0) return;
-    const Uint32 amask = surface->format->Amask;
-    int runStart = 0;
-    for (int y = 0; y <= surface->h; ++y) {
-        bool opaque = y < surface->h;
-        if (opaque) {
-            const auto* row = reinterpret_cast<const Uint32*>(
-                static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
-            for (int x = 0; x < surface->w && opaque; ++x) opaque = (row[x] & amask) == amask;
-        }
-        if (!opaque) {
-            if (y - runStart > picture.opaqueBottom - picture.opaqueTop) {
-                picture.opaqueTop = runStart;
-                picture.opaqueBottom = y;
-            }
-            runStart = y + 1;
-        }
-    }
-    SDL_UnlockSurface(surface);
-}
-
-}  // namespace
-
-Picture TextureCache::load(const std::string& file, int width, int height, bool svg, int mirror) {
-    const std::filesystem::path path = resolve_ ? resolve_(file) : std::filesystem::path(file);
-    SDL_Surface* surface = nullptr;
-    if (svg) {
-        if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
-            surface = IMG_LoadSizedSVG_RW(rw, width, height);
-            SDL_RWclose(rw);
-        }
-    } else {
-        surface = IMG_Load(path.c_str());
-    }
-    if (surface == nullptr) {
-        engine::Log::warning("sprite picture \"" + path.string() + "\" cannot be loaded (" +
-                             IMG_GetError() + "); drawing a placeholder");
-        return {};
-    }
-    if (svg && (surface->w > width || surface->h > height)) {
-        // The rasteriser rounds its scaled size up, which can add a nearly empty column or row.
-        surface = cropped(surface, std::min(surface->w, width), std::min(surface->h, height));
-    }
-    // In the renderer's own pixel format: the software renderer blends other formats pixel by
-    // pixel through a slow general path.
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.num_texture_formats > 0 &&
-        surface->format->format != info.texture_formats[0]) {
-        if (SDL_Surface* converted =
-                SDL_ConvertSurfaceFormat(surface, info.texture_formats[0], 0)) {
-            SDL_FreeSurface(surface);
-            surface = converted;
-        }
-    }
-    mirrorSurface(surface, mirror);
     Picture picture;
-    picture.width = surface->w;
-    picture.height = surface->h;
-    findOpaqueBand(surface, picture);
-    picture.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    SDL_FreeSurface(surface);
+    picture.width = result.surface->w;
+    picture.height = result.surface->h;
+    picture.opaqueTop = result.opaqueTop;
+    picture.opaqueBottom = result.opaqueBottom;
+    picture.texture = SDL_CreateTextureFromSurface(renderer_, result.surface);
+    SDL_FreeSurface(result.surface);
+    result.surface = nullptr;
     if (picture.texture == nullptr) {
-        engine::Log::warning("sprite picture \"" + path.string() + "\" cannot be made a texture (" +
+        engine::Log::warning("sprite picture \"" + e.file + "\" cannot be made a texture (" +
                              SDL_GetError() + "); drawing a placeholder");
-        return {};
+        return false;
     }
     SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeLinear);
-    return picture;
+    e.picture = picture;
+    e.lastUse = frame_;
+    ++readyCount_;
+    if (readyCount_ > kMaxTextures) evictLeastRecentlyUsed();
+    return true;
+}
+
+const Picture* TextureCache::fallback(const engine::Sprite& sprite, int mirror) const {
+    // The largest ready size of the same picture; drawn scaled until the right one is there.
+    const Picture* best = nullptr;
+    for (auto it = entries_.lower_bound({&sprite, 0, 0, 0});
+         it != entries_.end() && std::get<0>(it->first) == &sprite; ++it) {
+        const Entry& e = it->second;
+        if (e.pending || std::get<3>(it->first) != mirror || e.file != sprite.file) continue;
+        if (best == nullptr || e.picture.width * e.picture.height > best->width * best->height) {
+            best = &e.picture;
+        }
+    }
+    return best;
+}
+
+void TextureCache::beginFrame() {
+    ++frame_;
+    if (worker_ == nullptr) return;
+    worker_->take(finished_);
+    for (RasterResult& r : finished_) finish(std::move(r));
+    finished_.clear();
+}
+
+void TextureCache::finishPending() {
+    if (worker_ == nullptr) return;
+    worker_->waitIdle();
+    worker_->take(finished_);
+    for (RasterResult& r : finished_) finish(std::move(r));
+    finished_.clear();
+}
+
+void TextureCache::finish(RasterResult result) {
+    const auto id = byId_.find(result.id);
+    if (id == byId_.end()) {  // forgotten meanwhile
+        SDL_FreeSurface(result.surface);
+        return;
+    }
+    const Key key = id->second;
+    byId_.erase(id);
+    --pendingCount_;
+    auto it = entries_.find(key);
+    if (it == entries_.end()) {
+        SDL_FreeSurface(result.surface);
+        return;
+    }
+    if (!upload(it->second, result)) {
+        const engine::Sprite* sprite = std::get<0>(key);
+        entries_.erase(it);
+        failed_.insert(sprite);
+    }
+}
+
+void TextureCache::forget(const engine::Sprite& sprite) {
+    for (auto it = entries_.lower_bound({&sprite, 0, 0, 0});
+         it != entries_.end() && std::get<0>(it->first) == &sprite;) {
+        Entry& e = it->second;
+        if (e.pending) {
+            byId_.erase(e.id);
+            --pendingCount_;
+        } else if (e.picture.texture != nullptr) {
+            SDL_DestroyTexture(e.picture.texture);
+            --readyCount_;
+        }
+        it = entries_.erase(it);
+    }
+    for (int mirror = 0; mirror < 4; ++mirror) exactSizes_.erase({&sprite, mirror});
+    failed_.erase(&sprite);
+}
+
+void TextureCache::evictLeastRecentlyUsed() {
+    // Pictures drawn in this frame stay, even over the limit.
+    while (readyCount_ > kMaxTextures) {
+        auto oldest = entries_.end();
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (it->second.pending || it->second.lastUse >= frame_) continue;
+            if (oldest == entries_.end() || it->second.lastUse < oldest->second.lastUse) {
+                oldest = it;
+            }
+        }
+        if (oldest == entries_.end()) return;
+        SDL_DestroyTexture(oldest->second.picture.texture);
+        --readyCount_;
+        entries_.erase(oldest);
+    }
 }
 
 }  // namespace frontend

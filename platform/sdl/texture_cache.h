@@ -1,19 +1,31 @@
 #pragma once
-// Sprite pictures as textures of one SDL renderer. SVG files are rasterised at load at the size
-// they are drawn at, so that drawing copies pixels without scaling them (what costs most in the
-// software renderer); a picture drawn at many sizes (one that grows or shrinks) falls back to a
-// few power-of-two steps of its own size. PNG files are loaded once. A file that cannot be loaded
-// is reported once and then skipped (the caller draws a placeholder).
+// Sprite pictures as textures of one SDL renderer. SVG files are rasterised at the size they are
+// drawn at, so that drawing copies pixels without scaling them (what costs most in the software
+// renderer); a picture drawn at many sizes (one that grows or shrinks) falls back to a few
+// power-of-two steps of its own size. PNG files are loaded once. A file that cannot be loaded is
+// reported once and then skipped (the caller draws a placeholder).
+//
+// In the background mode (a window) pictures are rasterised on a worker thread: a picture asked
+// for before it is ready is drawn from another size of the same picture when there is one, else
+// not at all for that frame, and the scene asks ahead (prepare) for what is about to come into
+// view, so that no frame waits for a rasteriser. Finished rasters are uploaded at the start of a
+// frame. Otherwise (screenshots) a picture is made in the frame that first needs it, so that a
+// picture is exact in every frame. Textures not used for the longest time go first when more
+// than kMaxTextures are kept. Looking up a kept picture allocates nothing.
 #include <SDL.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/math.h"
+#include "platform/sdl/raster_worker.h"
 
 namespace engine {
 struct Sprite;
@@ -40,12 +52,28 @@ class TextureCache {
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
-    // The sprite's picture for drawing at `drawnPixels`, or nullptr when it cannot be loaded.
-    // Mirrored pictures are kept mirrored, so that drawing them is a plain copy too.
-    const Picture* get(const engine::Sprite& sprite, engine::Vec2 drawnPixels, bool flipX = false,
-                       bool flipY = false);
-    // Rasterised pictures kept.
-    std::size_t size() const { return textures_.size(); }
+    struct Lookup {
+        const Picture* picture = nullptr;  // nullptr: nothing to draw (yet)
+        bool pending = false;  // still being made: draw nothing rather than a placeholder
+    };
+    // The sprite's picture for drawing at `drawnPixels`. Mirrored pictures are kept mirrored, so
+    // that drawing them is a plain copy too.
+    Lookup get(const engine::Sprite& sprite, engine::Vec2 drawnPixels, bool flipX = false,
+               bool flipY = false);
+    // Starts making the picture get() will ask for, in the background mode; else nothing.
+    void prepare(const engine::Sprite& sprite, engine::Vec2 drawnPixels, bool flipX = false,
+                 bool flipY = false);
+
+    void setBackground(bool background) { background_ = background; }
+    bool background() const { return background_; }
+    // At the start of each frame: uploads finished rasters.
+    void beginFrame();
+    // Waits for every raster in the making and uploads it.
+    void finishPending();
+    bool anyPending() const { return pendingCount_ > 0; }
+
+    // Pictures kept (ready ones).
+    std::size_t size() const { return readyCount_; }
 
     // The raster size for an SVG sprite drawn at `drawn` pixels: `drawn` itself while the file
     // has been rasterised at fewer than kExactSizes sizes, else its own size times the smallest
@@ -53,17 +81,45 @@ class TextureCache {
     static engine::Vec2 rasterSize(engine::Vec2 own, engine::Vec2 drawn, bool exact);
     static constexpr int kMaxSide = 4096;
     static constexpr int kExactSizes = 4;
+    static constexpr std::size_t kMaxTextures = 512;
 
   private:
-    using Key = std::tuple<std::string, int, int, int>;  // file, width, height, mirroring
-    const Picture* find(const Key& key, bool svg);
-    Picture load(const std::string& file, int width, int height, bool svg, int mirror);
+    // Sprites live in their content library for its whole life; the file is checked on each
+    // hit, so that a sprite of another library at the same address is never mistaken for it.
+    using Key = std::tuple<const engine::Sprite*, int, int, int>;  // width, height, mirroring
+    struct Entry {
+        std::string file;
+        Picture picture;
+        std::uint64_t id = 0;
+        std::uint64_t lastUse = 0;  // frame
+        bool pending = false;
+    };
+
+    Key keyFor(const engine::Sprite& sprite, engine::Vec2 drawnPixels, int mirror, bool svg);
+    // The entry for `key`, made (or started) when missing; nullptr when the file failed.
+    Entry* entry(const Key& key, const engine::Sprite& sprite, bool svg);
+    const Picture* fallback(const engine::Sprite& sprite, int mirror) const;
+    RasterJob jobFor(const Key& key, const engine::Sprite& sprite, bool svg,
+                     std::uint64_t id) const;
+    void finish(RasterResult result);
+    bool upload(Entry& e, RasterResult& result);
+    void forget(const engine::Sprite& sprite);
+    void evictLeastRecentlyUsed();
 
     SDL_Renderer* renderer_;
     Resolver resolve_;
-    std::map<Key, Picture> textures_;
-    std::set<std::string> failed_;
-    std::map<std::string, int> exactSizes_;  // per file
+    Uint32 format_ = 0;
+    bool background_ = false;
+    std::map<Key, Entry> entries_;
+    std::map<std::uint64_t, Key> byId_;  // entries in the making
+    std::set<const engine::Sprite*> failed_;
+    std::map<std::pair<const engine::Sprite*, int>, int> exactSizes_;  // per sprite and mirroring
+    std::size_t readyCount_ = 0;
+    std::size_t pendingCount_ = 0;
+    std::uint64_t frame_ = 0;
+    std::uint64_t nextId_ = 1;
+    std::vector<RasterResult> finished_;
+    std::unique_ptr<RasterWorker> worker_;  // started with the first background job
 };
 
 }  // namespace frontend
