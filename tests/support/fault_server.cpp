@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <thread>
 #include <utility>
 
 namespace tk_test {
@@ -30,6 +31,12 @@ FaultServer::FaultServer() : server_(std::make_unique<httplib::Server>()) {
     if (port <= 0) return;
     port_ = port;
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // stop() does nothing to a server whose accept loop has not started yet, and that loop would
+    // then never end: wait for it (under load the thread can be late).
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!server_->is_running() && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 FaultServer::~FaultServer() {
