@@ -15,7 +15,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/scene_manager.h"
-#include "platform/ffmpeg/ffmpeg_video.h"
+#include "platform/ffmpeg_loader/lazy_video_backend.h"
 #include "runner/autoplay.h"
 #include "runner/game_start.h"
 #include "train/plat_form.h"
@@ -85,7 +85,7 @@ class RideSession {
 
   private:
     platform_desktop::DesktopDeviceFacts device_;
-    engine::video::FfmpegVideoBackend video_;
+    platform_video::LazyVideoBackend video_;
     Autoplay child_;
     bool withChild_;
     std::unique_ptr<engine::Engine> engine_;

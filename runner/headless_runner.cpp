@@ -10,9 +10,10 @@
 #include "engine/log.h"
 #include "engine/scene_manager.h"
 #include "framework/norrik_plugin_config.h"
-#include "platform/ffmpeg/ffmpeg_video.h"
+#include "platform/ffmpeg_loader/lazy_video_backend.h"
 #include "runner/autoplay.h"
 #include "runner/dialog_preview.h"
+#include "runner/first_frame_stamp.h"
 #include "runner/game_start.h"
 #include "runner/input_script.h"
 #include "runner/monkey.h"
@@ -67,7 +68,7 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
         return kExitOutputLost;
     }
     // Videos decode headless too (by game time), so the splash plays as in a window.
-    engine::video::FfmpegVideoBackend video;
+    platform_video::LazyVideoBackend video;
     engine::Platform platform;
     platform.device = &device;
     platform.video = &video;
@@ -98,6 +99,7 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
         if (autoplay) autoplay->beforeFrame(e, now);
         if (monkey) monkey->beforeFrame(e, now);
         e.step();
+        stampFirstFrame();
         record.endFrame(e, frame);
     }
 

@@ -17,7 +17,7 @@
 #include "engine/engine.h"
 #include "engine/scene_manager.h"
 #include "framework/norrik_plugin_config.h"
-#include "platform/ffmpeg/ffmpeg_video.h"
+#include "platform/ffmpeg_loader/lazy_video_backend.h"
 #include "platform/sdl/content_files.h"
 #include "platform/sdl/pointer_mapper.h"
 #include "platform/sdl/sdl_backend.h"
@@ -26,6 +26,7 @@
 #include "platform/sdl/sdl_url_opener.h"
 #include "platform/sdl/sdl_window.h"
 #include "runner/autoplay.h"
+#include "runner/first_frame_stamp.h"
 #include "runner/game_start.h"
 #include "runner/headless_runner.h"
 #include "runner/network_services.h"
@@ -145,7 +146,7 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
     // Pictures are made on a thread of their own, ahead of being seen: no frame waits for one.
     drawing.textures().setBackground(true);
     engine::audio::SdlMixerBackend sound(contentDir);
-    engine::video::FfmpegVideoBackend video;
+    platform_video::LazyVideoBackend video;
     platform_desktop::DesktopDeviceFacts device = deviceFactsFor(config, options.offline);
     // The framework's settings first: the network limits come from them.
     NorrikPlugin::NorrikPluginConfig::load(device.persistentDataPath());
@@ -194,6 +195,7 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
         record.beginFrame(at, frame);
         if (autoplay) autoplay->beforeFrame(e, at);
         e.step(dt);
+        stampFirstFrame();
         record.endFrame(e, frame);
         if (limit > 0.0 && e.time().time >= limit) running = false;
         if (options.frames && frame >= *options.frames) running = false;

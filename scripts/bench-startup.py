@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Start to first frame of the game binary: the wall time of runs that stop after their first
-frame (start, first frame, exit), headless and in a window on a virtual display. Prints the
-median and the maximum of each, in milliseconds."""
+"""Start to first frame of the game binary, headless and in a window on a virtual display: the
+time from starting the process to the end of its first frame, which the game stamps on stderr
+(TK_FIRST_FRAME_STAMP). Prints the median and the maximum of each, in milliseconds."""
 import os
 import shutil
 import statistics
@@ -15,11 +15,16 @@ RUNS = 20
 
 def timed(cmd, env):
     times = []
+    env = dict(env, TK_FIRST_FRAME_STAMP="1")
     for _ in range(RUNS):
-        start = time.perf_counter()
-        subprocess.run(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                       check=True)
-        times.append((time.perf_counter() - start) * 1000.0)
+        start = time.time_ns()
+        run = subprocess.run(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                             check=True, text=True)
+        stamps = [line.split()[1] for line in run.stderr.splitlines()
+                  if line.startswith("tk-first-frame-ns ")]
+        if not stamps:
+            raise SystemExit("no first-frame stamp from " + " ".join(cmd))
+        times.append((int(stamps[0]) - start) / 1e6)
     return statistics.median(times), max(times)
 
 

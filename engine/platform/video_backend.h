@@ -14,6 +14,9 @@ class VideoBackend {
 
     // A fresh decoder, or nullptr when this back-end decodes nothing.
     virtual std::unique_ptr<VideoDecoder> makeDecoder() = 0;
+    // False while the back-end is still being made ready (loaded in the background): a player
+    // asked to play or prepare waits for it, frame by frame, instead of holding up a frame.
+    virtual bool ready() { return true; }
 };
 
 class NullVideoBackend final : public VideoBackend {

@@ -42,7 +42,7 @@ void VideoPlayer::start() {
 }
 
 void VideoPlayer::onDisable() {
-    if (playing_) pause();
+    if (playing_ || waiting_ == Waiting::Play) pause();
 }
 
 double VideoPlayer::now() const {
@@ -89,12 +89,26 @@ bool VideoPlayer::open() {
     return true;
 }
 
+bool VideoPlayer::backendReady() {
+    return engine().platform().video->ready();
+}
+
 void VideoPlayer::prepare() {
-    if (decoder_ == nullptr) open();
+    if (decoder_ != nullptr) return;
+    if (!backendReady()) {
+        waiting_ = Waiting::Prepare;
+        return;
+    }
+    open();
 }
 
 void VideoPlayer::play() {
     if (playing_) return;
+    if (decoder_ == nullptr && !backendReady()) {
+        waiting_ = Waiting::Play;
+        return;
+    }
+    waiting_ = Waiting::None;
     if (decoder_ == nullptr && !open()) return;
     playing_ = true;
     startedAt_ = now() - pausedTime_;
@@ -103,12 +117,14 @@ void VideoPlayer::play() {
 }
 
 void VideoPlayer::pause() {
+    if (waiting_ == Waiting::Play) waiting_ = Waiting::Prepare;
     if (!playing_) return;
     pausedTime_ = time();
     playing_ = false;
 }
 
 void VideoPlayer::stop() {
+    waiting_ = Waiting::None;
     playing_ = false;
     pausedTime_ = 0.0;
     decoder_.reset();
@@ -145,6 +161,11 @@ bool VideoPlayer::advanceTo(double t) {
 }
 
 void VideoPlayer::update() {
+    if (waiting_ != Waiting::None && backendReady()) {
+        const Waiting was = waiting_;
+        waiting_ = Waiting::None;
+        was == Waiting::Play ? play() : prepare();
+    }
     if (!playing_ || decoder_ == nullptr) return;
     if (advanceTo(time())) finish();
 }

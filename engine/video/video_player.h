@@ -50,7 +50,9 @@ class VideoPlayer : public Component {
     void update() override;
     void onDisable() override;
 
-    // Opens the source and decodes the first frame without starting the clock.
+    // Opens the source and decodes the first frame without starting the clock. While the
+    // engine's video back-end is not ready yet, prepare() and play() are carried out in the first
+    // frame it is.
     void prepare();
     bool isPrepared() const { return decoder_ != nullptr; }
     void play();
@@ -69,6 +71,10 @@ class VideoPlayer : public Component {
 
   private:
     static inline int liveCount_ = 0;
+    // A play or prepare asked for while the video back-end was not ready yet.
+    enum class Waiting { None, Prepare, Play };
+    Waiting waiting_ = Waiting::None;
+    bool backendReady();
     bool open();
     void fail(const std::string& why);
     void finish();

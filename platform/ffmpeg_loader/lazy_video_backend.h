@@ -1,0 +1,38 @@
+#pragma once
+// The desktop's video back-end: FFmpeg, as a module (libtk_ffmpeg_video.so, beside the game
+// binary) loaded on a thread of its own from the moment this back-end is made, so that neither
+// the start of the game nor its first frames wait for FFmpeg's codec libraries (most of what the
+// dynamic linker would otherwise load at start-up). Until the module is there the back-end is not
+// ready and players wait for it. When it cannot be loaded, one error line says why and every
+// video ends at once.
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "engine/platform/video_backend.h"
+
+namespace platform_video {
+
+class LazyVideoBackend final : public engine::VideoBackend {
+  public:
+    LazyVideoBackend();
+    ~LazyVideoBackend() override;
+    LazyVideoBackend(const LazyVideoBackend&) = delete;
+    LazyVideoBackend& operator=(const LazyVideoBackend&) = delete;
+
+    bool ready() override { return done_.load(std::memory_order_acquire); }
+    // Waits for the module when it is not there yet.
+    std::unique_ptr<engine::VideoDecoder> makeDecoder() override;
+
+    bool loaded();
+
+  private:
+    void load();
+    void wait();
+
+    engine::VideoBackend* module_ = nullptr;  // written by the loader before done_
+    std::atomic<bool> done_{false};
+    std::thread loader_;
+};
+
+}  // namespace platform_video
