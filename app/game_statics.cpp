@@ -4,8 +4,10 @@
 #include <type_traits>
 
 #include "app/animated_more_apps_handler.h"
+#include "elements/bunch_of_objects.h"
 #include "elements/disappear_on_tap.h"
 #include "elements/pipe.h"
+#include "elements/upper_turnnel.h"
 #include "ride/game_controller.h"
 #include "ride/game_manager.h"
 #include "ride/gm_elements_generator.h"
@@ -63,6 +65,8 @@ std::vector<GameStatic> makeTable() {
         untraced("PlatForm", "trainArrived", PlatForm::trainArrived),
         untraced("AnimatedMoreAppsHandler", "animMoreAppCheck",
                  AnimatedMoreAppsHandler::animMoreAppCheck),
+        untraced("UpperTurnnel", "index", UpperTurnnel::index),
+        untraced("Bunch_Of_Objects", "obj_index", Bunch_Of_Objects::obj_index),
     };
 }
 

@@ -1,6 +1,7 @@
 #include "elements/element_checks.h"
 
 #include "elements/on_tap_destroy.h"
+#include "elements/scenery_release.h"
 #include "engine/content/object_data.h"
 #include "engine/content/registry.h"
 #include "engine/content/template.h"
@@ -12,10 +13,18 @@ namespace {
 
 using engine::content::ObjectContent;
 
-bool carriesTapToBurst(const engine::content::Template& t) {
+// Scenery releases templates of its own (a segment's pipe, a tunnel's column); those count as
+// the template's. `depth` stops templates that release each other.
+bool carriesTapToBurst(const engine::content::Template& t, int depth = 0) {
+    if (depth > 8) return false;
     for (const auto& object : t.objectComponents()) {
         for (const auto& c : object) {
             if (dynamic_cast<const OnTapDestroy*>(c.get()) != nullptr) return true;
+            if (const auto* releases = dynamic_cast<const scenery::Releases*>(c.get())) {
+                for (const TemplateRef item : releases->releasedTemplates()) {
+                    if (item != nullptr && carriesTapToBurst(*item, depth + 1)) return true;
+                }
+            }
         }
     }
     return false;

@@ -3,15 +3,21 @@
 #include "elements/animation_sound.h"
 #include "elements/bubble_bust.h"
 #include "elements/bubble_pop.h"
+#include "elements/bunch_of_objects.h"
 #include "elements/destroy_object.h"
 #include "elements/detect_collision.h"
 #include "elements/disappear_on_tap.h"
+#include "elements/hangging_objects.h"
 #include "elements/house_smoke.h"
+#include "elements/mountain.h"
 #include "elements/on_tap_destroy.h"
 #include "elements/on_tap_sound.h"
 #include "elements/on_touch_play_animation.h"
+#include "elements/pipe.h"
 #include "elements/play_anime_near.h"
+#include "elements/sky_fall.h"
 #include "elements/tap_animation.h"
+#include "elements/upper_turnnel.h"
 #include "engine/content/registry.h"
 
 void registerElementComponents(engine::content::ComponentRegistry& registry) {
@@ -29,4 +35,11 @@ void registerElementComponents(engine::content::ComponentRegistry& registry) {
     registry.add<AnimationSound>("AnimationSound");
     registry.add<OnTapSound>("OnTapSound");
     registry.add<TapAnimation>("TapAnimation");
+    // Approach-triggered scenery that releases showers of items.
+    registry.add<Pipe>("Pipe");
+    registry.add<UpperTurnnel>("UpperTurnnel");
+    registry.add<Mountain>("Mountain");
+    registry.add<Sky_Fall>("Sky_Fall");
+    registry.add<Hangging_Objects>("Hangging_Objects");
+    registry.add<Bunch_Of_Objects>("Bunch_Of_Objects");
 }

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "elements/element_checks.h"
 #include "engine/audio_source.h"
 #include "engine/content/registry.h"
 #include "engine/content/template.h"
@@ -51,6 +52,23 @@ std::string GameController::validateContent() const {
     }
     if (std::string error = needSegment(lastBg, "lastBg"); !error.empty()) return error;
     return needSegment(EndplatForm, "EndplatForm");
+}
+
+std::string GameController::validateOnObject(const engine::content::ObjectContent& object) const {
+    if (!enabled()) return {};
+    std::vector<std::pair<std::string, TemplateRef>> placed;
+    for (const auto& [list, field] :
+         {std::pair{&common_bg, "common_bg"}, std::pair{&oneTime_bg, "oneTime_bg"}}) {
+        for (std::size_t k = 0; k < list->size(); ++k) {
+            placed.emplace_back(std::string(field) + "[" + std::to_string(k) + "]", (*list)[k]);
+        }
+    }
+    for (std::size_t k = 0; k < pair_bg.size(); ++k) {
+        placed.emplace_back("pair_bg[" + std::to_string(k) + "].one", pair_bg[k].one);
+        placed.emplace_back("pair_bg[" + std::to_string(k) + "].two", pair_bg[k].two);
+    }
+    placed.emplace_back("lastBg", lastBg);
+    return element_checks::needBurstEffects(placed, object);
 }
 
 void GameController::awake() {

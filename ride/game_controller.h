@@ -18,6 +18,7 @@ class GameObject;
 namespace content {
 template <class T>
 class Fields;
+struct ObjectContent;
 }  // namespace content
 }  // namespace engine
 
@@ -55,6 +56,8 @@ class GameController : public engine::Component {
     static void reflect(engine::content::Fields<GameController>& f);
     // Non-empty pools of segments with their length colliders, lastBg and the end platform.
     std::string validateContent() const override;
+    // Segments whose scenery releases tap-to-burst items need the scene's burst effects.
+    std::string validateOnObject(const engine::content::ObjectContent& object) const;
 
     void awake() override;
     void start() override;

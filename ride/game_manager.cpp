@@ -95,6 +95,10 @@ std::string GameManager::validateOnObject(const engine::content::ObjectContent& 
     for (std::size_t k = 0; k < fruits.size(); ++k) {
         placed.emplace_back("fruits[" + std::to_string(k) + "]", fruits[k]);
     }
+    // Segments count too: scenery on them may release tap-to-burst items.
+    for (std::size_t k = 0; k < bg_part.size(); ++k) {
+        placed.emplace_back("bg_part[" + std::to_string(k) + "]", bg_part[k]);
+    }
     return element_checks::needBurstEffects(placed, object);
 }
 

@@ -328,6 +328,12 @@ std::vector<Sound> makeAllSounds() {
     all.push_back({"tweet", false, makeTweet()});
     all.push_back({"boing", false, makeBoing()});
     all.push_back({"blub", false, makeBlub()});
+    all.push_back({"whoosh", false, makeWhoosh()});
+    all.push_back({"clonk", false, makeClonk()});
+    all.push_back({"rumble", false, makeRumble()});
+    all.push_back({"patter", false, makePatter()});
+    all.push_back({"plink", false, makePlink()});
+    all.push_back({"squeak", false, makeSqueak()});
     all.push_back({"ride_music", true, makeRideMusic()});
     all.push_back({"home_music", true, makeHomeMusic()});
     all.push_back({"drop", true, makeDropMusic()});

@@ -25,6 +25,13 @@ Buffer makeBell();
 Buffer makeTweet();
 Buffer makeBoing();
 Buffer makeBlub();
+// The scenery releasing its items, and the items' tap sounds (scenery_sounds.cpp).
+Buffer makeWhoosh();
+Buffer makeClonk();
+Buffer makeRumble();
+Buffer makePatter();
+Buffer makePlink();
+Buffer makeSqueak();
 Buffer makeRideMusic();
 Buffer makeHomeMusic();
 Buffer makeDropMusic();
