@@ -13,21 +13,27 @@ namespace {
 
 using engine::content::ObjectContent;
 
-// Scenery releases templates of its own (a segment's pipe, a tunnel's column); those count as
-// the template's. `depth` stops templates that release each other.
-bool carriesTapToBurst(const engine::content::Template& t, int depth = 0) {
-    if (depth > 8) return false;
+enum class Bursts { no, itself, itsReleases };
+
+// Whether copies of the template burst when tapped: the template itself, or the items its
+// scenery releases (a segment's pipe, a tunnel's column). `depth` stops templates that release
+// each other.
+Bursts tapToBurst(const engine::content::Template& t, int depth = 0) {
+    if (depth > 8) return Bursts::no;
+    Bursts found = Bursts::no;
     for (const auto& object : t.objectComponents()) {
         for (const auto& c : object) {
-            if (dynamic_cast<const OnTapDestroy*>(c.get()) != nullptr) return true;
+            if (dynamic_cast<const OnTapDestroy*>(c.get()) != nullptr) return Bursts::itself;
             if (const auto* releases = dynamic_cast<const scenery::Releases*>(c.get())) {
                 for (const TemplateRef item : releases->releasedTemplates()) {
-                    if (item != nullptr && carriesTapToBurst(*item, depth + 1)) return true;
+                    if (item != nullptr && tapToBurst(*item, depth + 1) != Bursts::no) {
+                        found = Bursts::itsReleases;
+                    }
                 }
             }
         }
     }
-    return false;
+    return found;
 }
 
 // The authored "disappearEffects" template names of the scene's "GameController" object.
@@ -87,9 +93,13 @@ std::string needBurstEffects(const std::vector<std::pair<std::string, TemplateRe
                              const ObjectContent& builder) {
     if (builder.sceneObjects == nullptr) return {};
     for (const auto& [field, tmpl] : placed) {
-        if (tmpl == nullptr || !carriesTapToBurst(*tmpl)) continue;
-        const std::string lead = "field \"" + field + "\": template \"" + tmpl->name() +
-                                 "\" bursts when tapped (OnTapDestroy), so the scene ";
+        const Bursts bursts = tmpl != nullptr ? tapToBurst(*tmpl) : Bursts::no;
+        if (bursts == Bursts::no) continue;
+        const std::string lead =
+            "field \"" + field + "\": template \"" + tmpl->name() +
+            (bursts == Bursts::itself ? "\" bursts when tapped (OnTapDestroy), so the scene "
+                                      : "\" releases items that burst when tapped "
+                                        "(OnTapDestroy), so the scene ");
         std::vector<std::string> effects;
         if (!sceneBurstEffects(*builder.sceneObjects, effects)) {
             return lead + "needs an object \"GameController\" with a GameController component";

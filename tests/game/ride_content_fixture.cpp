@@ -44,6 +44,10 @@ void RideContentFixture::clip(const std::string& name, float length) {
     clips_[name] = {{"length", length}};
 }
 
+void RideContentFixture::sprite(const std::string& name) {
+    sprites_[name] = {{"size", {100, 100}}};
+}
+
 RideContentFixture::json RideContentFixture::templateRefs(const std::vector<std::string>& names) {
     json out = json::array();
     for (const auto& n : names) out.push_back(templateRef(n));
@@ -61,7 +65,7 @@ RideContentFixture::json RideContentFixture::cameraAndBody() {
 bool RideContentFixture::load(const json& objects, std::uint64_t seed) {
     dir_.write("content/scenes/Ride.json", json{{"objects", objects}}.dump());
     dir_.write("content/build.json", R"({"scenes": ["Ride"]})");
-    dir_.write("content/assets.json", json{{"clips", clips_}, {"sprites", json::object()}}.dump());
+    dir_.write("content/assets.json", json{{"clips", clips_}, {"sprites", sprites_}}.dump());
 
     engine_.reset();
     placed_.clear();

@@ -33,6 +33,8 @@ class RideContentFixture : public ::testing::Test {
     // A small element template (sprite and trigger).
     void element(const std::string& name);
     void clip(const std::string& name, float length);
+    // A sprite of 100 x 100 pixels (1 x 1 units).
+    void sprite(const std::string& name);
 
     // Writes the scene and the content folder, starts an engine with `seed` and loads the
     // scene. False when the scene is rejected; loadError() then holds the logged error.
@@ -55,6 +57,7 @@ class RideContentFixture : public ::testing::Test {
 
   private:
     json clips_ = json::object();
+    json sprites_ = json::object();
     std::vector<Placed> placed_;
     std::string loadError_;
 };
