@@ -126,7 +126,7 @@ void Pipe::releaseSnowflakes() {
         color =
             parseHtmlColor("#" + std::string(kSnowflakeCodes[static_cast<std::size_t>(k)]), parsed)
                 ? parsed
-                : engine::Color(1.f, 0.f, 0.f, 1.f);
+                : engine::Color{1.f, 0.f, 0.f, 1.f};
         if (auto* r = flake.getComponent<engine::SpriteRenderer>()) r->color = color;
         const float torque = static_cast<float>(engine().random().range(kTorqueMin, kTorqueEnd));
         scenery::freeConstraints(flake);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "elements/html_color.h"
+#include "elements/on_tap_destroy.h"
 #include "elements/pipe.h"
 #include "elements/upper_turnnel.h"
 #include "engine/animator.h"
@@ -14,6 +15,7 @@
 #include "engine/audio_source.h"
 #include "engine/content/template.h"
 #include "engine/game_object.h"
+#include "engine/particle_burst.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/sprite_renderer.h"
 #include "ride/game_controller.h"
@@ -105,6 +107,20 @@ TEST_F(PipeAndTunnelTest, ASnowflakePipeReleasesSixColouredFlakesOnceAsTheTrainN
     step();
     EXPECT_NE(flakes[0].get()->getComponent<engine::Rigidbody2D>()->angularVelocity(), 0.f)
         << "a push of torque sets each flake spinning";
+
+    // A tapped flake bursts in its own colour, whatever its option says (white here).
+    for (const std::size_t k : {std::size_t{0}, std::size_t{2}}) {
+        SCOPED_TRACE(k);
+        engine::GameObject* flake = flakes[k].get();
+        ASSERT_NE(flake, nullptr);
+        ASSERT_EQ(flake->name(), "snow_flower(Clone)");
+        press(engine::Vec2(flake->transform().position()));
+        release(engine::Vec2(flake->transform().position()));
+        const auto* tapped = flake->getComponent<OnTapDestroy>();
+        ASSERT_NE(tapped->lastBurst(), nullptr) << "the flake under the finger burst";
+        EXPECT_EQ(tapped->lastBurst()->getComponent<engine::ParticleBurst>()->tint(),
+                  hex(colours[k]));
+    }
 
     // Once per pipe: the train staying near or coming again releases nothing more.
     trainAt(kFar);
