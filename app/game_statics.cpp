@@ -8,9 +8,12 @@
 #include "elements/disappear_on_tap.h"
 #include "elements/pipe.h"
 #include "elements/upper_turnnel.h"
+#include "ride/bg_planet.h"
 #include "ride/game_controller.h"
 #include "ride/game_manager.h"
+#include "ride/game_manager_space.h"
 #include "ride/gm_elements_generator.h"
+#include "ride/show_bg_elements.h"
 #include "train/move_train_by_touch.h"
 #include "train/plat_form.h"
 #include "train/train_body.h"
@@ -67,6 +70,11 @@ std::vector<GameStatic> makeTable() {
                  AnimatedMoreAppsHandler::animMoreAppCheck),
         untraced("UpperTurnnel", "index", UpperTurnnel::index),
         untraced("Bunch_Of_Objects", "obj_index", Bunch_Of_Objects::obj_index),
+        untraced("Show_Bg_Elements", "moonCount", Show_Bg_Elements::moonCount),
+        untraced("Show_Bg_Elements", "earthCount", Show_Bg_Elements::earthCount),
+        untraced("GameManager_Space", "planetCount", GameManager_Space::planetCount),
+        untraced("Bg_Planet", "pre", Bg_Planet::pre),
+        untraced("Bg_Planet", "ch", Bg_Planet::ch),
     };
 }
 

@@ -13,6 +13,9 @@
 #include "engine/scene_manager.h"
 #include "ride/content_checks.h"
 #include "ride/game_manager.h"
+#include "ride/game_manager_space.h"
+#include "ride/gm_elements_generator.h"
+#include "ride/show_bg_elements.h"
 #include "train/plat_form.h"
 
 void GameController::reflect(engine::content::Fields<GameController>& f) {
@@ -56,19 +59,39 @@ std::string GameController::validateContent() const {
 
 std::string GameController::validateOnObject(const engine::content::ObjectContent& object) const {
     if (!enabled()) return {};
-    std::vector<std::pair<std::string, TemplateRef>> placed;
-    for (const auto& [list, field] :
-         {std::pair{&common_bg, "common_bg"}, std::pair{&oneTime_bg, "oneTime_bg"}}) {
-        for (std::size_t k = 0; k < list->size(); ++k) {
-            placed.emplace_back(std::string(field) + "[" + std::to_string(k) + "]", (*list)[k]);
+    std::vector<std::pair<std::string, TemplateRef>> segments;
+    auto add = [&segments](const std::vector<TemplateRef>& list, const std::string& field) {
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            segments.emplace_back(field + "[" + std::to_string(k) + "]", list[k]);
+        }
+    };
+    add(common_bg, "common_bg");
+    add(oneTime_bg, "oneTime_bg");
+    for (std::size_t k = 0; k < pair_bg.size(); ++k) {
+        const std::string field = "pair_bg[" + std::to_string(k) + "]";
+        segments.emplace_back(field + ".one", pair_bg[k].one);
+        segments.emplace_back(field + ".two", pair_bg[k].two);
+    }
+    segments.emplace_back("lastBg", lastBg);
+    for (const auto& [field, segment] : segments) {
+        const auto* dress =
+            segment != nullptr ? segment->rootComponent<Show_Bg_Elements>() : nullptr;
+        if (dress == nullptr) continue;
+        const std::string head = "field \"" + field + "\": segment \"" + segment->name() + "\" ";
+        if (dress->isShow &&
+            !element_checks::has(object, std::type_index(typeid(GM_Elements_Generator)))) {
+            return head +
+                   "shows a featured element (Show_Bg_Elements.isShow), so its object needs a "
+                   "GM_Elements_Generator";
+        }
+        if (dress->showSpaceBgElement &&
+            !element_checks::has(object, std::type_index(typeid(GameManager_Space)))) {
+            return head +
+                   "shows a planet (Show_Bg_Elements.showSpaceBgElement), so its object needs a "
+                   "GameManager_Space";
         }
     }
-    for (std::size_t k = 0; k < pair_bg.size(); ++k) {
-        placed.emplace_back("pair_bg[" + std::to_string(k) + "].one", pair_bg[k].one);
-        placed.emplace_back("pair_bg[" + std::to_string(k) + "].two", pair_bg[k].two);
-    }
-    placed.emplace_back("lastBg", lastBg);
-    return element_checks::needBurstEffects(placed, object);
+    return element_checks::needBurstEffects(segments, object);
 }
 
 void GameController::awake() {

@@ -56,7 +56,9 @@ class GameController : public engine::Component {
     static void reflect(engine::content::Fields<GameController>& f);
     // Non-empty pools of segments with their length colliders, lastBg and the end platform.
     std::string validateContent() const override;
-    // Segments whose scenery releases tap-to-burst items need the scene's burst effects.
+    // Segments that dress themselves need, on this object, the element sequence (a featured
+    // element) and the planet pool (a planet); segments whose scenery releases tap-to-burst
+    // items need the scene's burst effects.
     std::string validateOnObject(const engine::content::ObjectContent& object) const;
 
     void awake() override;

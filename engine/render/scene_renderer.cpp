@@ -96,8 +96,8 @@ void SceneRenderer::collectWorld() {
             SpriteDraw& d = item.sprite;
             d.sprite = r->sprite;
             d.tint = r->color;
-            d.angle = t.angleZ();
-            d.flipX = r->flipX != (scale.x < 0.f);
+            d.angle = drawnAngleAboutViewAxis(t.rotation);
+            d.flipX = (r->flipX != (scale.x < 0.f)) != turnedAway(t.rotation);
             d.flipY = r->flipY != (scale.y < 0.f);
             Vec2 worldSize(1.f);
             Vec2 worldCenter(t.position);
