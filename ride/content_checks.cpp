@@ -1,5 +1,6 @@
 #include "ride/content_checks.h"
 
+#include "engine/content/registry.h"
 #include "engine/content/template.h"
 #include "engine/physics/collider2d.h"
 
@@ -15,6 +16,14 @@ std::string needSegment(TemplateRef t, std::string_view field) {
     if (t->rootComponent<engine::BoxCollider2D>() != nullptr) return {};
     return "field \"" + std::string(field) + "\": template \"" + t->name() +
            "\" has no BoxCollider2D on its root object (its x size is the segment's length)";
+}
+
+bool rootCarries(TemplateRef t, std::type_index type) {
+    if (t == nullptr) return false;
+    for (const auto& c : t->root().components) {
+        if (c.type != nullptr && c.type->type == type) return true;
+    }
+    return false;
 }
 
 std::string needSegments(const std::vector<TemplateRef>& list, std::string_view field) {

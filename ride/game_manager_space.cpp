@@ -23,11 +23,11 @@ std::string GameManager_Space::validateContent() const {
     if (std::string error = ride_checks::needTemplate(planetObj, "planetObj"); !error.empty()) {
         return error;
     }
-    if (planetObj->rootComponent<engine::SpriteRenderer>() == nullptr) {
+    if (!ride_checks::rootCarries(planetObj, std::type_index(typeid(engine::SpriteRenderer)))) {
         return "field \"planetObj\": template \"" + planetObj->name() +
                "\" has no SpriteRenderer on its root object (it shows the planet's picture)";
     }
-    if (planetObj->rootComponent<Bg_Planet>() == nullptr) {
+    if (!ride_checks::rootCarries(planetObj, std::type_index(typeid(Bg_Planet)))) {
         return "field \"planetObj\": template \"" + planetObj->name() +
                "\" has no Bg_Planet on its root object (the planet's motion)";
     }

@@ -49,7 +49,7 @@ std::string Show_Bg_Elements::validateContent() const {
         if (std::string error = ride_checks::needTemplate(bg_obj[k], field); !error.empty()) {
             return error;
         }
-        if (bg_obj[k]->rootComponent<engine::SpriteRenderer>() == nullptr) {
+        if (!ride_checks::rootCarries(bg_obj[k], std::type_index(typeid(engine::SpriteRenderer)))) {
             return "field \"" + field + "\": template \"" + bg_obj[k]->name() +
                    "\" has no SpriteRenderer on its root object (decor is mirrored through it)";
         }

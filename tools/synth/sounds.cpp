@@ -317,6 +317,63 @@ Buffer makeBlub() {
     return out;
 }
 
+Buffer makeSpaceMusic() {
+    // The space ride's loop: 90 beats a minute, a twinkling arpeggio over slow, wide pads that
+    // drift between Am, F, C and G, with a soft heartbeat of a bass. Sixteen beats loop.
+    constexpr double bpm = 90;
+    Buffer out(16 * 60.0 / bpm, true);
+    const int chords[][4] = {
+        {57, 60, 64, 69}, {53, 57, 60, 65}, {48, 55, 60, 64}, {55, 59, 62, 67}};
+    std::vector<Note> sparkle;
+    for (int bar = 0; bar < 4; ++bar) {
+        const int order[] = {0, 2, 3, 1, 2, 3, 1, 2};
+        for (int k = 0; k < 8; ++k) {
+            sparkle.push_back({bar * 4.0 + k * 0.5, 0.5, chords[bar][order[k]] + 12});
+        }
+    }
+    sequence(out, bpm, sparkle, 0.6, 0.32f, [](double hz, double) {
+        return [hz](double t) {
+            return pluck(t, 0.003, 0.35) *
+                   (sine(hz * t) + 0.25f * sine(3.0 * hz * t) * pluck(t, 0.001, 0.06));
+        };
+    });
+    for (int bar = 0; bar < 4; ++bar) {
+        std::vector<Note> pad;
+        for (int n : chords[bar]) pad.push_back({bar * 4.0, 4, n});
+        sequence(out, bpm, pad, 0.3, 0.1f, [](double hz, double len) {
+            return [hz, len](double t) {
+                const double wobble = 1.0 + 0.004 * std::sin(2 * kPi * 0.7 * t);
+                return gate(t, len, 0.8, 0.6) *
+                       (triangle(hz * t * wobble) + 0.5f * sine(1.003 * hz * t));
+            };
+        });
+    }
+    const int roots[] = {45, 41, 36, 43};
+    std::vector<Note> beat;
+    for (int bar = 0; bar < 4; ++bar) {
+        beat.push_back({bar * 4.0, 1, roots[bar]});
+        beat.push_back({bar * 4.0 + 2.5, 0.5, roots[bar]});
+    }
+    sequence(out, bpm, beat, 0.2, 0.45f, bass);
+    out.normalise(0.85f * kMusicPeak);
+    return out;
+}
+
+Buffer makeBleep() {
+    // A friendly little robot's answer to a tap: two quick rising chirps.
+    Buffer out(0.4);
+    for (int k = 0; k < 2; ++k) {
+        const double base = k == 0 ? 660.0 : 990.0;
+        out.add(k * 0.14, 0.24,
+                [osc = swept([base](double t) { return base * (1.0 + 1.5 * t); },
+                             [](double p) { return triangle(p); })](double t) mutable {
+                    return pluck(t, 0.003, 0.07) * osc(t);
+                });
+    }
+    out.normalise(kEffectPeak);
+    return out;
+}
+
 std::vector<Sound> makeAllSounds() {
     std::vector<Sound> all;
     all.push_back({"pop", false, makePop()});
@@ -337,6 +394,8 @@ std::vector<Sound> makeAllSounds() {
     all.push_back({"ride_music", true, makeRideMusic()});
     all.push_back({"home_music", true, makeHomeMusic()});
     all.push_back({"drop", true, makeDropMusic()});
+    all.push_back({"space_music", true, makeSpaceMusic()});
+    all.push_back({"bleep", false, makeBleep()});
     for (Sound& s : all) {
         if (!s.loops) s.buffer.fadeOut(0.03);
     }

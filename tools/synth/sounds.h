@@ -35,5 +35,8 @@ Buffer makeSqueak();
 Buffer makeRideMusic();
 Buffer makeHomeMusic();
 Buffer makeDropMusic();
+// The space ride: its music loop and a robot's bleep for taps.
+Buffer makeSpaceMusic();
+Buffer makeBleep();
 
 }  // namespace synth
