@@ -45,7 +45,11 @@ void RideContentFixture::clip(const std::string& name, float length) {
 }
 
 void RideContentFixture::sprite(const std::string& name) {
-    sprites_[name] = {{"size", {100, 100}}};
+    sprites_[name] = {{"file", "art/" + name + ".svg"}, {"size", {100, 100}}};
+}
+
+void RideContentFixture::writeTemplate(const json& root) {
+    dir_.write("content/templates/" + root["name"].get<std::string>() + ".json", root.dump());
 }
 
 RideContentFixture::json RideContentFixture::templateRefs(const std::vector<std::string>& names) {
@@ -62,18 +66,32 @@ RideContentFixture::json RideContentFixture::cameraAndBody() {
                         {{"name", "body"}, {"tag", "body"}, {"position", {-1000, 0, 0}}}});
 }
 
-bool RideContentFixture::load(const json& objects, std::uint64_t seed) {
+void RideContentFixture::writeFiles(const json& objects) {
     dir_.write("content/scenes/Ride.json", json{{"objects", objects}}.dump());
     dir_.write("content/build.json", R"({"scenes": ["Ride"]})");
     dir_.write("content/assets.json", json{{"clips", clips_}, {"sprites", sprites_}}.dump());
+}
 
-    engine_.reset();
-    placed_.clear();
+engine::EngineConfig RideContentFixture::config(std::uint64_t seed) {
     engine::EngineConfig config;
     config.contentDir = dir_ / "content";
     config.dataDir = dir_ / "data";
     config.seed = seed;
-    engine_ = std::make_unique<engine::Engine>(config);
+    return config;
+}
+
+std::string RideContentFixture::contentError(const json& objects) {
+    writeFiles(objects);
+    engine::LogCapture log;
+    engine::Engine e(config(1));
+    return e.content()->ok() ? std::string() : e.content()->error();
+}
+
+bool RideContentFixture::load(const json& objects, std::uint64_t seed) {
+    writeFiles(objects);
+    engine_.reset();
+    placed_.clear();
+    engine_ = std::make_unique<engine::Engine>(config(seed));
     EXPECT_TRUE(engine_->content()->ok()) << engine_->content()->error();
     engine_->events().spawned = [this](const engine::GameObject& o) {
         const auto p = o.transform().position();

@@ -33,12 +33,17 @@ class RideContentFixture : public ::testing::Test {
     // A small element template (sprite and trigger).
     void element(const std::string& name);
     void clip(const std::string& name, float length);
-    // A sprite of 100 x 100 pixels (1 x 1 units).
+    // A sprite of that name (a 100 x 100 picture).
     void sprite(const std::string& name);
+    // A template file written as given.
+    void writeTemplate(const json& root);
 
     // Writes the scene and the content folder, starts an engine with `seed` and loads the
     // scene. False when the scene is rejected; loadError() then holds the logged error.
     bool load(const json& objects, std::uint64_t seed = 1);
+    // Writes the same files and reads the content folder alone: the error that stops it (a
+    // template's mistake), or "" when it reads.
+    std::string contentError(const json& objects);
     const std::string& loadError() const { return loadError_; }
 
     static json templateRef(const std::string& name) { return {{"template", name}}; }
@@ -56,6 +61,9 @@ class RideContentFixture : public ::testing::Test {
     std::unique_ptr<engine::Engine> engine_;
 
   private:
+    void writeFiles(const json& objects);
+    engine::EngineConfig config(std::uint64_t seed);
+
     json clips_ = json::object();
     json sprites_ = json::object();
     std::vector<Placed> placed_;
