@@ -92,16 +92,16 @@ TEST_F(ApplicationFlowTest, EachSceneChangeSendsItsEventsInOrder) {
                 EXPECT_EQ(ev[0]["name"], "Game Opened");
                 EXPECT_EQ(ev[0]["params"], (json{{"Action", to}}));
             }
-        } else if (from.scene == "TrainS1") {
-            // Left through the end menu's back arrow for the selection screen.
+        } else if (from.scene == "TrainS1" || from.scene == "TrainS3") {
+            // The list rides: left through the end menu's back arrow for the selection screen.
             EXPECT_EQ(to, "SelectionScreen");
             ASSERT_EQ(ev.size(), 3u);
             EXPECT_EQ(ev[0]["name"], "No of Objects Clicked");
             EXPECT_EQ(ev[1]["name"], "Engine Tap");
             EXPECT_EQ(ev[2]["name"], "Pipe Tap");
             for (int i : {1, 2}) {
-                ASSERT_TRUE(ev[i]["params"].contains("TrainS1"));
-                const std::string yesNo = ev[i]["params"]["TrainS1"];
+                ASSERT_TRUE(ev[i]["params"].contains(from.scene));
+                const std::string yesNo = ev[i]["params"][from.scene];
                 EXPECT_TRUE(yesNo == "Yes" || yesNo == "No") << yesNo;
             }
         } else if (from.scene == "TrainS2") {

@@ -82,7 +82,8 @@ TEST_P(AutoplayRideTest, ReachesTheEndPlatformOnItsOwnWithinTenMinutes) {
     EXPECT_GE(endAt, arrival);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rides, AutoplayRideTest, ::testing::Values("TrainS2", "TrainS1", "TrainS3"));
+INSTANTIATE_TEST_SUITE_P(Rides, AutoplayRideTest,
+                         ::testing::Values("TrainS2", "TrainS1", "TrainS3"));
 
 TEST_F(AutoplayRideTest, SameSeedGivesTheSameRideAndAnotherSeedAnother) {
     ASSERT_EQ(ride("TrainS2", "30", "4", "a.jsonl"), 0);

@@ -120,6 +120,6 @@ TEST_F(RideTrace, ListRideMenuOpensOnlyAfterTheEndPlatform) {
     EXPECT_NEAR(shown[0] - *arrived, GameController::kMenuDelay, 2 * kFrame);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rides, SignalHoldTest, ::testing::Values("TrainS2", "TrainS1"));
+INSTANTIATE_TEST_SUITE_P(Rides, SignalHoldTest, ::testing::Values("TrainS2", "TrainS1", "TrainS3"));
 
 }  // namespace
