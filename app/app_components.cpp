@@ -1,9 +1,12 @@
 #include "app/app_components.h"
 
 #include "app/animated_more_apps_handler.h"
+#include "app/bedtime.h"
+#include "app/grown_up_button.h"
 #include "app/home_screen.h"
 #include "app/menu_script.h"
 #include "app/music_loader.h"
+#include "app/parents_corner.h"
 #include "app/rate_us_btn.h"
 #include "app/ride_celebration.h"
 #include "app/scrollable_more_apps_handler.h"
@@ -21,4 +24,7 @@ void registerAppComponents(engine::content::ComponentRegistry& registry) {
     registry.add<AnimatedMoreAppsHandler>("AnimatedMoreAppsHandler");
     registry.add<ScrollableMoreAppsHandler>("ScrollableMoreAppsHandler");
     registry.add<RateUsBtn>("RateUsBtn");
+    registry.add<GrownUpButton>("GrownUpButton");
+    registry.add<ParentsCorner>("ParentsCorner");
+    registry.add<Bedtime>("Bedtime");
 }

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "app/animated_more_apps_handler.h"
+#include "app/play_clock.h"
 #include "elements/bunch_of_objects.h"
 #include "elements/disappear_on_tap.h"
 #include "elements/pipe.h"
@@ -75,6 +76,8 @@ std::vector<GameStatic> makeTable() {
         untraced("GameManager_Space", "planetCount", GameManager_Space::planetCount),
         untraced("Bg_Planet", "pre", Bg_Planet::pre),
         untraced("Bg_Planet", "ch", Bg_Planet::ch),
+        untraced("PlayClock", "startedAt", PlayClock::startedAt),
+        untraced("PlayClock", "asleep", PlayClock::asleep),
     };
 }
 

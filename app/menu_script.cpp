@@ -6,6 +6,7 @@
 #include "app/flow_events.h"
 #include "app/music_loader.h"
 #include "app/play_statistics.h"
+#include "app/ride_gate.h"
 #include "elements/pipe.h"
 #include "engine/audio_source.h"
 #include "engine/content/library.h"
@@ -49,6 +50,12 @@ void MenuScript::ButtonName(const std::string& name) {
 }
 
 void MenuScript::LoadScene(const std::string& scenename) {
+    engine::ComponentRef<MenuScript> self = gameObject().getComponentRef<MenuScript>();
+    if (ride_gate::holdForGrownUp(engine(), scenename, [self, scenename] {
+            if (MenuScript* menu = self.get()) menu->LoadScene(scenename);
+        })) {
+        return;
+    }
     engine().scenes().loadScene(scenename);
     // Until the frame ends the current scene is still the one being left.
     const std::string current = engine().scenes().activeSceneName();

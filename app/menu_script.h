@@ -22,7 +22,8 @@ class MenuScript : public engine::Component {
     void ButtonName(const std::string& name);
     // Loads `scenename` at the end of the frame. From the selection screen it reports "Game
     // Opened"; from anywhere else the tap statistics, "Engine Tap" and "Pipe Tap" of the scene
-    // being left (and back on the selection screen its music).
+    // being left (and back on the selection screen its music). Once the play time is up a ride
+    // opens only after a passed parental gate (ride_gate).
     void LoadScene(const std::string& scenename);
     // The selection screen plays its animated promotion when it next opens.
     void OnBackButtonClick();

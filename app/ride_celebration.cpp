@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "app/bedtime.h"
+#include "app/play_clock.h"
 #include "engine/animator.h"
 #include "engine/audio_source.h"
 #include "engine/camera.h"
@@ -39,7 +41,14 @@ std::string RideCelebration::validateContent() const {
 }
 
 void RideCelebration::update() {
-    if (celebrated_ || !PlatForm::trainArrived) return;
+    if (!PlatForm::trainArrived || bedtime_) return;
+    // Play time that is up at the station (or runs out there) ends the ride with bedtime.
+    if (PlayClock::limitReached(engine())) {
+        bedtime_ = true;
+        Bedtime::begin(engine(), driver.get());
+        return;
+    }
+    if (celebrated_) return;
     celebrated_ = true;
     startSequence(celebrate());
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The small party at the end of a ride: once the train has arrived at the end platform, the
 // driver waves (a few times), a jingle plays and coloured balloons rise across the view while
-// the scene keeps moving. Nothing darkens; the end menu comes up over it.
+// the scene keeps moving. Nothing darkens; the end menu comes up over it. When the play-time
+// limit is up at the station instead (PlayClock), the train goes to sleep there (Bedtime).
 #include <cstdint>
 #include <string>
 
@@ -34,8 +35,10 @@ class RideCelebration : public engine::Component {
     void update() override;
 
     bool celebrated() const { return celebrated_; }
+    bool bedtime() const { return bedtime_; }
 
   private:
     engine::Sequence celebrate();
     bool celebrated_ = false;
+    bool bedtime_ = false;
 };

@@ -35,7 +35,14 @@ bool AudioSource::isMusic() const {
 }
 
 float AudioSource::effectiveVolume(float scale) const {
-    return mute ? 0.f : volume * scale;
+    const audio::AudioLevels& levels = engine().audioLevels();
+    return mute ? 0.f : volume * scale * (isMusic() ? levels.music : levels.effects);
+}
+
+void AudioSource::refreshVolume() {
+    audio::AudioBackend& backend = *engine().platform().sound;
+    if (voice_.valid()) backend.setVolume(voice_, effectiveVolume());
+    if (musicStarted_) backend.setMusicVolume(effectiveVolume());
 }
 
 void AudioSource::silence() {

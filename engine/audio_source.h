@@ -35,6 +35,10 @@ class AudioSource : public Component {
     // Plays `oneShot` over whatever is playing, without changing `clip`.
     void playOneShot(const AudioClip* oneShot, float volumeScale = 1.f);
 
+    // Gives what this source is playing its volume again, after the engine's music or effects
+    // level (Engine::setAudioLevels) or this source's volume changed.
+    void refreshVolume();
+
     // Seconds of game time since the last play(), 0 when stopped.
     float time() const;
     // Length of `clip` in seconds; 0 without one.

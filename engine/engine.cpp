@@ -4,6 +4,7 @@
 
 #include "engine/asset_files.h"
 #include "engine/audio/audio_backend.h"
+#include "engine/audio_source.h"
 #include "engine/camera.h"
 #include "engine/content/builder.h"
 #include "engine/content/library.h"
@@ -423,6 +424,15 @@ std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
 }
 
 // --- Screen and camera ---------------------------------------------------------------------
+
+void Engine::setAudioLevels(audio::AudioLevels levels) {
+    levels.music = std::clamp(levels.music, 0.f, 1.f);
+    levels.effects = std::clamp(levels.effects, 0.f, 1.f);
+    audioLevels_ = levels;
+    for (GameObject* o : order_) {
+        for (AudioSource* source : o->getComponents<AudioSource>()) source->refreshVolume();
+    }
+}
 
 void Engine::setScreenSize(int width, int height) {
     screenWidth_ = width;

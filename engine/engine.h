@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/audio/audio_levels.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/math.h"
@@ -141,6 +142,9 @@ class Engine {
     Settings& settings() { return *settings_; }
     content::ContentLibrary* content() { return content_.get(); }
     EngineEvents& events() { return events_; }
+    // Music and effects volume, applied to every source of this engine (playing ones at once).
+    const audio::AudioLevels& audioLevels() const { return audioLevels_; }
+    void setAudioLevels(audio::AudioLevels levels);
     // Draws this engine's scene through the drawing back-end at step 8.
     SceneRenderer& sceneRenderer() { return *sceneRenderer_; }
 
@@ -212,6 +216,7 @@ class Engine {
     int screenWidth_;
     int screenHeight_;
     double fixedAccumulator_ = 0.0;
+    audio::AudioLevels audioLevels_;
 
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;

@@ -6,6 +6,7 @@
 
 #include "app/flow_events.h"
 #include "app/play_statistics.h"
+#include "app/ride_gate.h"
 #include "elements/disappear_on_tap.h"
 #include "elements/element_checks.h"
 #include "engine/content/template.h"
@@ -202,6 +203,16 @@ void GameManager::placeEnd() {
 }
 
 void GameManager::LoadScene(const std::string& scenename) {
+    // Once the play time is up, a replay or another ride waits for a grown-up.
+    const std::string target = scenename == "reply"  ? "TrainS2"
+                               : scenename == "back" ? "Home"
+                                                     : scenename;
+    engine::ComponentRef<GameManager> self = gameObject().getComponentRef<GameManager>();
+    if (ride_gate::holdForGrownUp(engine(), target, [self, scenename] {
+            if (GameManager* gm = self.get()) gm->LoadScene(scenename);
+        })) {
+        return;
+    }
     bg_clone_count = 0;
     NorrikPlugin::PluginManager* plugin = NorrikPlugin::PluginManager::Instance(engine());
     NorrikPlugin::Analytics::AnalyticsManager* analytics =

@@ -8,6 +8,7 @@
 
 #include "app/game_components.h"
 #include "app/game_statics.h"
+#include "app/parent_settings.h"
 #include "engine/asset_files.h"
 #include "engine/content/library.h"
 #include "engine/content/registry.h"
@@ -86,6 +87,8 @@ bool loadFirstScene(engine::Engine& e, const RunOptions& options, std::ostream& 
         err << "tiddlekin-train: bad content: " << content.error() << "\n";
         return false;
     }
+    // The grown-ups' volumes hold from the first sound on.
+    parent_settings::applyStored(e);
     std::string scene = options.scene;
     if (scene.empty()) {
         if (content.buildList().empty()) {

@@ -180,13 +180,17 @@ class RecordingBackend : public AudioBackend {
         return v;
     }
     void stop(Voice v) override { calls.push_back({"stop", "", false, 0.f, v.channel}); }
-    void setVolume(Voice, float) override {}
+    void setVolume(Voice v, float volume) override {
+        calls.push_back({"volume", "", false, volume, v.channel});
+    }
     bool isSounding(Voice) const override { return false; }
     void playMusic(const AudioClip& clip, bool loop, float volume) override {
         calls.push_back({"music", clip.name, loop, volume, -1});
     }
     void stopMusic() override { calls.push_back({"stopMusic", "", false, 0.f, -1}); }
-    void setMusicVolume(float) override {}
+    void setMusicVolume(float volume) override {
+        calls.push_back({"musicVolume", "", false, volume, -1});
+    }
     void setMuted(bool) override {}
     bool muted() const override { return false; }
 
@@ -280,6 +284,40 @@ TEST_F(AudioSourceTest, DisablingOrDestroyingASourceSilencesIt) {
     engine_.destroy(b.gameObject());
     engine_.step();
     EXPECT_EQ(backend_->summary(), "play toot #0;stop #0;play pop #1;stop #1;");
+}
+
+// The player's music and effects levels scale what each source asks for, reach sounds that are
+// already playing at once, and leave a stopped source alone.
+TEST_F(AudioSourceTest, MusicAndEffectsLevelsScaleNewAndPlayingSounds) {
+    auto& music = source("music", "LevelMusic");
+    music.clip = &toot_;
+    music.loop = true;
+    music.volume = 0.6f;
+    auto& chug = source("chug");
+    chug.clip = &pop_;
+    chug.loop = true;
+    chug.volume = 0.5f;
+    auto& idle = source("idle");
+    idle.clip = &pop_;
+    music.play();
+    chug.play();
+    backend_->calls.clear();
+
+    engine_.setAudioLevels({0.5f, 0.2f});
+    ASSERT_EQ(backend_->summary(), "musicVolume;volume #0;");
+    EXPECT_FLOAT_EQ(backend_->calls[0].volume, 0.3f);
+    EXPECT_FLOAT_EQ(backend_->calls[1].volume, 0.1f);
+
+    backend_->calls.clear();
+    idle.play();
+    idle.playOneShot(&toot_, 0.5f);
+    ASSERT_EQ(backend_->calls.size(), 2u);
+    EXPECT_FLOAT_EQ(backend_->calls[0].volume, 0.2f);
+    EXPECT_FLOAT_EQ(backend_->calls[1].volume, 0.1f);
+
+    // Out-of-range levels are held to 0 ... 1.
+    engine_.setAudioLevels({-1.f, 7.f});
+    EXPECT_EQ(engine_.audioLevels(), (engine::audio::AudioLevels{0.f, 1.f}));
 }
 
 }  // namespace

@@ -270,6 +270,34 @@ Buffer makeDropMusic() {
     return out;
 }
 
+Buffer makeLullaby() {
+    // Bedtime: a slow music box in three-four, 72 beats a minute, eight bars in F that rock
+    // between the tonic and its neighbours over a hushed pad. Twenty seconds that loop.
+    constexpr double bpm = 72;
+    Buffer out(24 * 60.0 / bpm, true);
+    const std::vector<Note> melody = {
+        {0, 2, 69},  {2, 1, 67},  {3, 2, 65},  {5, 1, 60},  {6, 2, 62},  {8, 1, 65},  {9, 3, 60},
+        {12, 2, 69}, {14, 1, 70}, {15, 2, 72}, {17, 1, 69}, {18, 2, 67}, {20, 1, 64}, {21, 3, 65},
+    };
+    sequence(out, bpm, melody, 1.2, 0.5f, [](double hz, double) {
+        // A music-box tine: a sine with a soft octave, ringing out slowly.
+        return [hz](double t) {
+            return pluck(t, 0.006, 0.9) * (sine(hz * t) + 0.25f * sine(2 * hz * t));
+        };
+    });
+    const int chords[][3] = {{53, 57, 60}, {53, 57, 60}, {46, 50, 53}, {48, 52, 55},
+                             {53, 57, 60}, {50, 53, 57}, {48, 52, 55}, {53, 57, 60}};
+    for (int bar = 0; bar < 8; ++bar) {
+        std::vector<Note> pad;
+        for (int n : chords[bar]) pad.push_back({bar * 3.0, 3, n - 12});
+        sequence(out, bpm, pad, 0.0, 0.08f, [](double hz, double len) {
+            return [hz, len](double t) { return gate(t, len, 0.6, 0.8) * sine(hz * t); };
+        });
+    }
+    out.normalise(0.85f * kMusicPeak);
+    return out;
+}
+
 Buffer makeTweet() {
     // A bird: two quick chirps sweeping up and falling back.
     Buffer out(0.35);
@@ -396,6 +424,7 @@ std::vector<Sound> makeAllSounds() {
     all.push_back({"drop", true, makeDropMusic()});
     all.push_back({"space_music", true, makeSpaceMusic()});
     all.push_back({"bleep", false, makeBleep()});
+    all.push_back({"lullaby", true, makeLullaby()});
     for (Sound& s : all) {
         if (!s.loops) s.buffer.fadeOut(0.03);
     }

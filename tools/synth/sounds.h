@@ -38,5 +38,6 @@ Buffer makeDropMusic();
 // The space ride: its music loop and a robot's bleep for taps.
 Buffer makeSpaceMusic();
 Buffer makeBleep();
+Buffer makeLullaby();
 
 }  // namespace synth

@@ -1,0 +1,153 @@
+#include "app/bedtime.h"
+
+#include "app/music_loader.h"
+#include "app/play_clock.h"
+#include "engine/animator.h"
+#include "engine/audio_source.h"
+#include "engine/camera.h"
+#include "engine/content/library.h"
+#include "engine/content/registry.h"
+#include "engine/content/template.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/ui/button.h"
+#include "train/start_anime.h"
+
+namespace {
+
+bool isInside(const engine::GameObject& o, const engine::GameObject& root) {
+    for (const engine::GameObject* p = &o; p != nullptr; p = p->parent()) {
+        if (p == &root) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Bedtime* Bedtime::begin(engine::Engine& e, engine::Animator* driver) {
+    if (auto* already = e.findComponent<Bedtime>()) return already;
+    const engine::content::ContentLibrary* content = e.content();
+    const engine::content::Template* tmpl =
+        content != nullptr ? content->findTemplate(kTemplate) : nullptr;
+    if (tmpl == nullptr) {
+        engine::Log::error("no \"Bedtime\" template: the train cannot go to sleep");
+        return nullptr;
+    }
+    const engine::Camera* cam = e.mainCamera();
+    const engine::Vec3 at = cam != nullptr ? cam->transform().position() : engine::Vec3(0.f);
+    engine::GameObject& night = e.instantiate(*tmpl, {at.x, at.y, 0.f});
+    auto* bedtime = night.getComponent<Bedtime>();
+    if (bedtime == nullptr) {
+        engine::Log::error("the \"Bedtime\" template has no Bedtime");
+        e.destroy(night);
+        return nullptr;
+    }
+    if (driver != nullptr)
+        bedtime->driver_ = driver->gameObject().getComponentRef<engine::Animator>();
+    return bedtime;
+}
+
+void Bedtime::reflect(engine::content::Fields<Bedtime>& f) {
+    f.field("lullaby", &Bedtime::lullaby);
+    f.field("zzz", &Bedtime::zzz);
+    f.field("nightSky", &Bedtime::nightSky);
+    f.operation("WakeUp", &Bedtime::WakeUp);
+}
+
+void Bedtime::start() {
+    engine::Log::debug("Bedtime: play time is up; the train sleeps in the station");
+    asleep_ = true;
+    PlayClock::asleep = true;
+    putButtonsAway();
+    if (engine::Camera* cam = engine().mainCamera()) {
+        daySky_ = cam->backgroundColor;
+        cam->backgroundColor = nightSky;
+    }
+    engine::AudioSource* own = lullaby.get();
+    if (engine::AudioSource* music = musicSource(); music != nullptr && own != nullptr) {
+        rideClip_ = music->clip;
+        musicWasPlaying_ = music->isPlaying();
+        music->clip = own->clip;
+        music->loop = true;
+        music->play();
+    } else if (own != nullptr) {
+        own->play();
+    }
+    if (engine::GameObject* z = zzz.get()) z->setActive(false);
+    if (engine::Animator* driver = driver_.get()) {
+        // Stops the blinking first, so that it never cuts the yawn short.
+        if (auto* eyes = driver->gameObject().getComponent<Start_anime>()) eyes->Sleep();
+        driver->play(kYawnClip);
+    }
+    startSequence(fallAsleep());
+}
+
+engine::Sequence Bedtime::fallAsleep() {
+    co_await engine::WaitSeconds{kYawnSeconds};
+    if (engine::GameObject* z = zzz.get()) z->setActive(true);
+}
+
+void Bedtime::lateUpdate() {
+    followCamera();
+    // The end menu may open after bedtime began: it waits too.
+    putButtonsAway();
+}
+
+void Bedtime::WakeUp() {
+    if (!asleep_) return;
+    asleep_ = false;
+    PlayClock::restart(engine());
+    engine::Log::debug("Bedtime: a grown-up woke the train");
+    for (const engine::ObjectRef& ref : hidden_) {
+        if (engine::GameObject* o = ref.get()) o->setActive(true);
+    }
+    hidden_.clear();
+    if (engine::Camera* cam = engine().mainCamera()) cam->backgroundColor = daySky_;
+    if (engine::AudioSource* music = musicSource(); music != nullptr && lullaby.get() != nullptr) {
+        music->clip = rideClip_;
+        if (musicWasPlaying_ && rideClip_ != nullptr) {
+            music->play();
+        } else {
+            music->stop();
+        }
+    }
+    if (engine::AudioSource* own = lullaby.get()) own->stop();
+    if (engine::Animator* driver = driver_.get()) {
+        if (auto* eyes = driver->gameObject().getComponent<Start_anime>()) {
+            eyes->StartEyesBlinking();
+        }
+    }
+    engine().destroy(gameObject());
+}
+
+void Bedtime::putButtonsAway() {
+    if (!asleep_) return;
+    for (engine::GameObject* o : engine().objects()) {
+        if (!o->activeSelf() || o->getComponent<engine::Button>() == nullptr) continue;
+        if (isInside(*o, gameObject())) continue;
+        o->setActive(false);
+        hidden_.push_back(o->ref());
+    }
+}
+
+void Bedtime::followCamera() {
+    if (const engine::Camera* cam = engine().mainCamera()) {
+        const engine::Vec3 c = cam->transform().position();
+        transform().setPosition({c.x, c.y, 0.f});
+    }
+    engine::GameObject* z = zzz.get();
+    engine::Animator* driver = driver_.get();
+    if (z != nullptr && driver != nullptr && z->parent() != nullptr &&
+        z->parent() != &gameObject()) {
+        // The Zzz's anchor sits just above the driver's head; the Zzz's own clip rises from it.
+        const engine::Vec3 head = driver->transform().position();
+        const engine::Vec3 root = transform().position();
+        z->parent()->transform().setPosition({head.x + 0.35f, head.y + 0.75f, root.z - 0.1f});
+    }
+}
+
+engine::AudioSource* Bedtime::musicSource() const {
+    engine::GameObject* music = engine().findWithTag(MusicLoader::kMusicTag);
+    return music != nullptr ? music->getComponent<engine::AudioSource>() : nullptr;
+}
