@@ -11,7 +11,8 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
-#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_system.h"
 #include "train/start_anime.h"
 
 namespace {
@@ -123,11 +124,15 @@ void Bedtime::WakeUp() {
 
 void Bedtime::putButtonsAway() {
     if (!asleep_) return;
-    for (engine::GameObject* o : engine().objects()) {
-        if (!o->activeSelf() || o->getComponent<engine::Button>() == nullptr) continue;
-        if (isInside(*o, gameObject())) continue;
-        o->setActive(false);
-        hidden_.push_back(o->ref());
+    // Whole canvases below the night's own, so that what the ride does with its buttons in the
+    // meantime (the end menu opening) is as it left it when they come back.
+    const engine::Canvas* night = gameObject().getComponentInChildren<engine::Canvas>();
+    const int order = night != nullptr ? night->sortingOrder : 0;
+    for (engine::Canvas* canvas : engine::rootCanvases(engine())) {
+        engine::GameObject& o = canvas->gameObject();
+        if (canvas->sortingOrder >= order || isInside(o, gameObject())) continue;
+        o.setActive(false);
+        hidden_.push_back(o.ref());
     }
 }
 

@@ -2,10 +2,10 @@
 // The train's bedtime, when the play-time limit is up (PlayClock): once the ride has reached
 // its end platform, the driver yawns and falls asleep, night comes over the station with a
 // moon and twinkling stars, a lullaby plays and little Zzz rise over the driver. The ride's
-// buttons are put away (also the end menu when it opens later), so the next ride waits; the
-// scene stays alive and gentle. Only the grown-up icon beside it leads on: a passed parental
-// gate wakes the train (WakeUp: the play time starts over, the buttons come back, the music
-// too) and opens the parents' corner. Placed from the shared template "Bedtime".
+// canvases (its buttons, also the end menu when it opens later) are put away, so the next ride
+// waits; the scene stays alive and gentle. Only the grown-up icon beside it leads on: a passed
+// parental gate wakes the train (WakeUp: the play time starts over, the buttons come back, the
+// music too) and opens the parents' corner. Placed from the shared template "Bedtime".
 #include <vector>
 
 #include "engine/component.h"
@@ -47,8 +47,8 @@ class Bedtime : public engine::Component {
     void WakeUp();
 
     bool asleep() const { return asleep_; }
-    // Buttons of the scene that bedtime put away, to give back at WakeUp.
-    std::size_t hiddenButtons() const { return hidden_.size(); }
+    // Canvases of the scene that bedtime put away, to give back at WakeUp.
+    std::size_t hiddenCanvases() const { return hidden_.size(); }
 
   private:
     engine::Sequence fallAsleep();
