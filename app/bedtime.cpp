@@ -1,5 +1,8 @@
 #include "app/bedtime.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/music_loader.h"
 #include "app/play_clock.h"
 #include "engine/animator.h"
@@ -12,6 +15,7 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/ui_system.h"
 #include "train/start_anime.h"
 
@@ -52,6 +56,7 @@ Bedtime* Bedtime::begin(engine::Engine& e, engine::Animator* driver) {
 void Bedtime::reflect(engine::content::Fields<Bedtime>& f) {
     f.field("lullaby", &Bedtime::lullaby);
     f.field("zzz", &Bedtime::zzz);
+    f.field("shade", &Bedtime::shade);
     f.field("nightSky", &Bedtime::nightSky);
     f.operation("WakeUp", &Bedtime::WakeUp);
 }
@@ -63,8 +68,10 @@ void Bedtime::start() {
     putButtonsAway();
     if (engine::Camera* cam = engine().mainCamera()) {
         daySky_ = cam->backgroundColor;
-        cam->backgroundColor = nightSky;
     }
+    if (engine::Image* night = shade.get()) shadeAlpha_ = night->color.a;
+    since_ = engine().time().time;
+    dusk();
     engine::AudioSource* own = lullaby.get();
     if (engine::AudioSource* music = musicSource(); music != nullptr && own != nullptr) {
         rideClip_ = music->clip;
@@ -76,21 +83,53 @@ void Bedtime::start() {
         own->play();
     }
     if (engine::GameObject* z = zzz.get()) z->setActive(false);
-    if (engine::Animator* driver = driver_.get()) {
-        // Stops the blinking first, so that it never cuts the yawn short.
-        if (auto* eyes = driver->gameObject().getComponent<Start_anime>()) eyes->Sleep();
-        driver->play(kYawnClip);
-    }
     startSequence(fallAsleep());
 }
 
 engine::Sequence Bedtime::fallAsleep() {
+    // The run-in first: the driver yawns when the train stands at the station.
+    engine::ObjectRef train;
+    if (engine::GameObject* body = engine().findWithTag("body")) train = body->ref();
+    float still = 0.f;
+    float waited = 0.f;
+    float lastX = train ? train->transform().position().x : 0.f;
+    while (train && still < kStillSeconds && waited < kLongestRunIn) {
+        co_await engine::NextFrame{};
+        const float dt = engine().time().deltaTime;
+        const float x = train ? train->transform().position().x : lastX;
+        still = std::abs(x - lastX) < 0.002f ? still + dt : 0.f;
+        waited += dt;
+        lastX = x;
+    }
+    engine::Log::debug("Bedtime: the driver yawns");
+    if (engine::Animator* driver = driver_.get()) {
+        // The blinking stops (its last shut-eyes trigger plays out in the next frame), so that
+        // it never cuts the yawn short.
+        if (auto* eyes = driver->gameObject().getComponent<Start_anime>()) eyes->Sleep();
+        co_await engine::NextFrame{};
+        if (engine::Animator* yawning = driver_.get()) yawning->play(kYawnClip);
+    }
     co_await engine::WaitSeconds{kYawnSeconds};
     if (engine::GameObject* z = zzz.get()) z->setActive(true);
 }
 
+void Bedtime::dusk() {
+    const float f =
+        std::clamp(static_cast<float>((engine().time().time - since_) / kDuskSeconds), 0.f, 1.f);
+    if (engine::Camera* cam = engine().mainCamera()) {
+        auto mix = [f](float day, float night) { return day + (night - day) * f; };
+        cam->backgroundColor =
+            f >= 1.f ? nightSky
+                     : engine::Color{mix(daySky_.r, nightSky.r), mix(daySky_.g, nightSky.g),
+                                     mix(daySky_.b, nightSky.b), 1.f};
+    }
+    if (engine::Image* night = shade.get()) night->color.a = shadeAlpha_ * f;
+}
+
 void Bedtime::lateUpdate() {
+    if (!asleep_) return;
     followCamera();
+    dusk();
     // The end menu may open after bedtime began: it waits too.
     putButtonsAway();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The train's bedtime, when the play-time limit is up (PlayClock): once the ride has reached
-// its end platform, the driver yawns and falls asleep, night comes over the station with a
-// moon and twinkling stars, a lullaby plays and little Zzz rise over the driver. The ride's
+// its end platform, night falls over the station (kDuskSeconds) with a moon and twinkling
+// stars and a lullaby; when the train has rolled to a stop the driver yawns, falls asleep and
+// little Zzz rise over the cab. The ride's
 // canvases (its buttons, also the end menu when it opens later) are put away, so the next ride
 // waits; the scene stays alive and gentle. Only the grown-up icon beside it leads on: a passed
 // parental gate wakes the train (WakeUp: the play time starts over, the buttons come back, the
@@ -15,6 +16,7 @@
 
 namespace engine {
 class Animator;
+class Image;
 class AudioSource;
 struct AudioClip;
 class Engine;
@@ -28,11 +30,17 @@ class Bedtime : public engine::Component {
   public:
     static constexpr const char* kTemplate = "Bedtime";
     static constexpr float kYawnSeconds = 1.6f;
+    static constexpr float kDuskSeconds = 2.5f;
+    // The driver yawns once the train has stood still this long (or at the latest after
+    // kLongestRunIn seconds of running in).
+    static constexpr float kStillSeconds = 0.5f;
+    static constexpr float kLongestRunIn = 15.f;
     static constexpr const char* kYawnClip = "yawn";
 
     // Editor-set.
     engine::ComponentRef<engine::AudioSource> lullaby;  // its clip; plays here without music
     engine::ObjectRef zzz;  // shown once asleep; its parent is kept over the driver's head
+    engine::ComponentRef<engine::Image> shade;  // the night over the scene, faded in
     engine::Color nightSky{0.07f, 0.1f, 0.23f, 1.f};
 
     // Puts the train to bed (once per scene); `driver` may be null.
@@ -52,6 +60,7 @@ class Bedtime : public engine::Component {
 
   private:
     engine::Sequence fallAsleep();
+    void dusk();
     void putButtonsAway();
     void followCamera();
     engine::AudioSource* musicSource() const;
@@ -61,5 +70,7 @@ class Bedtime : public engine::Component {
     const engine::AudioClip* rideClip_ = nullptr;
     bool musicWasPlaying_ = false;
     engine::Color daySky_{};
+    float shadeAlpha_ = 0.f;  // the shade's authored alpha, reached at the end of the dusk
+    double since_ = 0.0;
     bool asleep_ = false;
 };

@@ -64,12 +64,17 @@ TEST_P(BedtimeTest, WithThePlayTimeUpTheTrainSleepsInTheStationUntilAGrownUpCome
     EXPECT_TRUE(PlayClock::asleep);
     EXPECT_TRUE(engine_->findComponent<RideCelebration>()->bedtime());
     EXPECT_FALSE(engine_->findComponent<RideCelebration>()->celebrated());
+    // Night falls at once; the driver yawns once the train stands (here, with no end platform
+    // to stop at, after the longest run-in) and then sleeps.
+    runFor(Bedtime::kDuskSeconds);
+    EXPECT_EQ(engine_->mainCamera()->backgroundColor, bedtime->nightSky);
+    EXPECT_NE(driver().currentState(), Bedtime::kYawnClip);
+    runFor(Bedtime::kLongestRunIn - Bedtime::kDuskSeconds + 0.2f);
     EXPECT_EQ(driver().currentState(), Bedtime::kYawnClip);
-    EXPECT_NE(engine_->mainCamera()->backgroundColor, daySky);
-    // Only the grown-up icon is left; the end menu (5 s after the arrival) stays put away too.
-    runFor(8.f);
-    EXPECT_TRUE(rideButtonsShown().empty());
+    runFor(Bedtime::kYawnSeconds + 0.2f);
     EXPECT_NE(engine_->find("Zzz"), nullptr);
+    // Only the grown-up icon is left; the end menu (5 s after the arrival) was put away too.
+    EXPECT_TRUE(rideButtonsShown().empty());
     EXPECT_EQ(engine_->scenes().activeSceneName(), GetParam());
     engine::GameObject* icon = engine_->find("GrownUp");
     ASSERT_NE(icon, nullptr);

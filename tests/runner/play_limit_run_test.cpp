@@ -28,10 +28,10 @@ TEST(PlayLimitRun, TheLimitEndsAnAutoplaySessionAsleepInTheStation) {
               0);
     EXPECT_EQ(err.str(), "");
     std::vector<std::string> scenes;
-    double rideStart = -1.0, arrival = -1.0, asleep = -1.0;
+    double rideStart = -1.0, arrival = -1.0, asleep = -1.0, yawn = -1.0;
     bool partied = false;
     json last;
-    double xOnceAsleep = 0.0;  // where the train stood a minute after it fell asleep
+    double xOnceAsleep = 0.0;  // where the train stood when the driver yawned
     for (const json& line : tk_test::readTrace(dir / "run.jsonl")) {
         const double t = line["t"];
         if (line["ev"] == "scene") {
@@ -43,11 +43,12 @@ TEST(PlayLimitRun, TheLimitEndsAnAutoplaySessionAsleepInTheStation) {
             const std::string text = line["text"];
             if (text == "Close to Platform") arrival = t;
             if (text.rfind("Bedtime: play time is up", 0) == 0) asleep = t;
+            if (text == "Bedtime: the driver yawns") yawn = t;
             if (text == "RideCelebration: the ride has ended") partied = true;
         }
         if (line["ev"] == "state") {
             last = line;
-            if (asleep >= 0.0 && t < asleep + 60.0) xOnceAsleep = line["body_x"];
+            if (yawn >= 0.0 && t < yawn + 60.0) xOnceAsleep = line["body_x"];
         }
     }
     EXPECT_EQ(scenes, (std::vector<std::string>{"Splash", "Home", "SelectionScreen", "TrainS2"}));
@@ -58,6 +59,9 @@ TEST(PlayLimitRun, TheLimitEndsAnAutoplaySessionAsleepInTheStation) {
     ASSERT_GE(asleep, arrival);
     EXPECT_LT(asleep, arrival + 0.5);
     EXPECT_FALSE(partied);
+    // The driver yawned when the train had rolled to a stop at the platform, and it stayed.
+    ASSERT_GT(yawn, asleep);
+    EXPECT_LT(yawn, asleep + 15.0);
     // Still at the station at the end, long after the child would have pressed on.
     ASSERT_TRUE(last.is_object());
     EXPECT_GT(static_cast<double>(last["t"]), asleep + 60.0);
