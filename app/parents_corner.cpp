@@ -127,6 +127,17 @@ std::vector<std::string> ParentsCorner::privacyLines(engine::Engine& e) {
     return lines;
 }
 
+std::vector<std::pair<std::string, std::string>> ParentsCorner::texts() {
+    std::vector<std::pair<std::string, std::string>> all;
+    for (const Label& label : kLabels) all.emplace_back(label.key, label.fallback);
+    all.emplace_back("pc_on", "On");
+    all.emplace_back("pc_off", "Off");
+    for (std::size_t k = 0; k < kPrivacyNote.size(); ++k) {
+        all.emplace_back("pc_privacy_" + std::to_string(k + 1), kPrivacyNote[k]);
+    }
+    return all;
+}
+
 int ParentsCorner::privacyPageCount() const {
     const int n = static_cast<int>(privacy_.size());
     return std::max(1, (n + kPrivacyLinesPerPage - 1) / kPrivacyLinesPerPage);

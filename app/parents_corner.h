@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/component.h"
@@ -52,6 +53,8 @@ class ParentsCorner : public engine::Component {
     int privacyPageCount() const;
     // Our privacy note, one line each, in the device's language.
     static std::vector<std::string> privacyLines(engine::Engine& e);
+    // Every text the corner shows: table key and English text.
+    static std::vector<std::pair<std::string, std::string>> texts();
 
   private:
     void refresh();

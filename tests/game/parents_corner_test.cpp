@@ -3,7 +3,9 @@
 // the privacy note is paged in the app; "Done" leads back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/grown_up_button.h"
@@ -17,9 +19,11 @@
 #include "engine/settings.h"
 #include "engine/ui/text.h"
 #include "framework/analytics/analytics_manager.h"
+#include "framework/localization/localization_manager.h"
 #include "framework/plugin_manager.h"
 #include "framework/ui/parental_gate.h"
 #include "tests/game/corner_fixture.h"
+#include "tests/support/trace_file.h"
 
 namespace {
 
@@ -224,6 +228,31 @@ TEST_F(ParentsCornerTest, ThePrivacyNoteIsPagedInTheAppAndDoneLeadsBack) {
     engine_->step();
     EXPECT_EQ(engine_->findComponent<ParentsCorner>(), nullptr);
     EXPECT_EQ(engine_->scenes().activeSceneName(), "Home");
+}
+
+// The shipped table has every text of the corner in each of its languages, its English the
+// same as the corner's own (which shows when no table is read).
+TEST(ParentsCornerTexts, EveryTextInEveryLanguageOfTheTable) {
+    const std::string table = tk_test::readFile(std::filesystem::path(TK_SOURCE_DIR) /
+                                                "content/Localization/NorrikTexts.csv");
+    const NorrikPlugin::Localization::CSV::Resources none{
+        [](const std::string&) {
+            return std::shared_ptr<const NorrikPlugin::Localization::CSV::Font>();
+        },
+        [](const std::string&) -> const engine::Sprite* { return nullptr; }};
+    for (const char* language : {"English", "French", "German", "Spanish"}) {
+        SCOPED_TRACE(language);
+        NorrikPlugin::Localization::CSV::LocalizationManager texts(table, language, none);
+        ASSERT_TRUE(texts.isReady());
+        for (const auto& [key, english] : ParentsCorner::texts()) {
+            const std::string text = texts.GetText(key, "<missing>");
+            EXPECT_NE(text, "<missing>") << key;
+            EXPECT_FALSE(text.empty()) << key;
+            if (std::string(language) == "English") {
+                EXPECT_EQ(text, english) << key;
+            }
+        }
+    }
 }
 
 TEST_F(ParentsCornerTest, OnlyOneCornerIsOpenAtATime) {
