@@ -64,7 +64,7 @@ void Bedtime::reflect(engine::content::Fields<Bedtime>& f) {
 void Bedtime::start() {
     engine::Log::debug("Bedtime: play time is up; the train sleeps in the station");
     asleep_ = true;
-    PlayClock::asleep = true;
+    PlayClock::fallAsleep(engine());
     putButtonsAway();
     if (engine::Camera* cam = engine().mainCamera()) {
         daySky_ = cam->backgroundColor;

@@ -80,6 +80,7 @@ void setPlayLimitMinutes(engine::Engine& e, int minutes) {
 
 void applyStored(engine::Engine& e) {
     applyVolumes(e);
+    PlayClock::resumeStored(e);
 }
 
 }  // namespace parent_settings

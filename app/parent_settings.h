@@ -36,7 +36,8 @@ int playLimitMinutes(engine::Engine& e);
 // Also starts the play time over, so a new limit counts from now.
 void setPlayLimitMinutes(engine::Engine& e, int minutes);
 
-// Gives the engine the stored volumes; the game start calls it before the first scene.
+// Gives the engine the stored volumes and picks up a train left asleep by the last run; the
+// game start calls it before the first scene.
 void applyStored(engine::Engine& e);
 
 }  // namespace parent_settings

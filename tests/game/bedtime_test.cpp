@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/bedtime.h"
+#include "app/game_statics.h"
 #include "app/menu_script.h"
 #include "app/parents_corner.h"
 #include "app/play_clock.h"
@@ -122,6 +123,28 @@ TEST_P(BedtimeTest, PlayTimeRunningOutAfterTheArrivalStillEndsInBed) {
     EXPECT_NE(engine_->findComponent<Bedtime>(), nullptr);
     runFor(6.f);
     EXPECT_TRUE(rideButtonsShown().empty());
+}
+
+TEST_P(BedtimeTest, ATrainLeftAsleepStillWaitsForAGrownUpAfterARelaunch) {
+    launch(GetParam());
+    playTimeUp();
+    arrive();
+    engine_->step();
+    ASSERT_TRUE(PlayClock::asleep);
+    // The app closed with the train asleep and opened again: a fresh play time, but no ride
+    // until a grown-up passes the gate.
+    GameStatics::resetAll();
+    launch("SelectionScreen");
+    EXPECT_TRUE(PlayClock::asleep);
+    engine_->findComponent<MenuScript>()->LoadScene(GetParam());
+    engine_->step();
+    ASSERT_NE(gate(), nullptr);
+    answerGate(true);
+    EXPECT_EQ(engine_->scenes().activeSceneName(), GetParam());
+    EXPECT_FALSE(PlayClock::asleep);
+    GameStatics::resetAll();
+    launch("SelectionScreen");
+    EXPECT_FALSE(PlayClock::rideNeedsGrownUp(*engine_));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rides, BedtimeTest, ::testing::Values("TrainS2", "TrainS1"));
