@@ -48,8 +48,9 @@ Bedtime* Bedtime::begin(engine::Engine& e, engine::Animator* driver) {
         e.destroy(night);
         return nullptr;
     }
-    if (driver != nullptr)
+    if (driver != nullptr) {
         bedtime->driver_ = driver->gameObject().getComponentRef<engine::Animator>();
+    }
     return bedtime;
 }
 
@@ -65,7 +66,7 @@ void Bedtime::start() {
     engine::Log::debug("Bedtime: play time is up; the train sleeps in the station");
     asleep_ = true;
     PlayClock::fallAsleep(engine());
-    putButtonsAway();
+    putRideCanvasesAway();
     if (engine::Camera* cam = engine().mainCamera()) {
         daySky_ = cam->backgroundColor;
     }
@@ -131,7 +132,7 @@ void Bedtime::lateUpdate() {
     followCamera();
     dusk();
     // The end menu may open after bedtime began: it waits too.
-    putButtonsAway();
+    putRideCanvasesAway();
 }
 
 void Bedtime::WakeUp() {
@@ -161,7 +162,7 @@ void Bedtime::WakeUp() {
     engine().destroy(gameObject());
 }
 
-void Bedtime::putButtonsAway() {
+void Bedtime::putRideCanvasesAway() {
     if (!asleep_) return;
     // Whole canvases below the night's own, so that what the ride does with its buttons in the
     // meantime (the end menu opening) is as it left it when they come back.

@@ -61,7 +61,7 @@ class Bedtime : public engine::Component {
   private:
     engine::Sequence fallAsleep();
     void dusk();
-    void putButtonsAway();
+    void putRideCanvasesAway();
     void followCamera();
     engine::AudioSource* musicSource() const;
 
