@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/parent_settings.h"
 #include "engine/content/registry.h"
 #include "engine/content/template.h"
 #include "engine/engine.h"
@@ -41,7 +42,8 @@ std::string AnimatedMoreAppsHandler::validateContent() const {
 }
 
 void AnimatedMoreAppsHandler::start() {
-    if (!animMoreAppCheck) {
+    // A grown-up who turned the studio's other apps off in the parents' corner sees none.
+    if (!animMoreAppCheck || !parent_settings::moreAppsShown(engine())) {
         setTouchBlockShown(false);
         return;
     }

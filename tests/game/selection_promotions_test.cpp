@@ -10,6 +10,7 @@
 
 #include "app/animated_more_apps_handler.h"
 #include "app/game_components.h"
+#include "app/parent_settings.h"
 #include "app/rate_us_btn.h"
 #include "app/scrollable_more_apps_handler.h"
 #include "engine/camera.h"
@@ -159,6 +160,19 @@ TEST_F(SelectionPromotionsTest, WithoutABackButtonNothingShowsAndNothingIsBlocke
     EXPECT_EQ(panelsShown(), 0);
     EXPECT_FALSE(touchBlockShown());
     EXPECT_EQ(storedSlot(), 1) << "the turn moves only when a promotion shows";
+}
+
+TEST_F(SelectionPromotionsTest, AGrownUpsOptOutShowsNoPromotionAndNoAppList) {
+    launch(/*afterBack=*/true);
+    EXPECT_EQ(panelsShown(), 1);
+    EXPECT_TRUE(engine_->find("MoreAppsList") != nullptr);
+    engine_->settings().setInt(parent_settings::kMoreAppsOptOut, 1);
+    engine_->settings().save();
+    launch(/*afterBack=*/true);
+    EXPECT_EQ(panelsShown(), 0);
+    EXPECT_FALSE(touchBlockShown());
+    EXPECT_EQ(engine_->find("MoreAppsList"), nullptr) << "hidden";
+    EXPECT_EQ(storedSlot(), 2) << "the turn waits";
 }
 
 TEST_F(SelectionPromotionsTest, TheCloseControlRemovesThePanelAndTheBlockUntilTheNextBack) {
