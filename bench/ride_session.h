@@ -60,6 +60,7 @@ class RideSession {
     explicit RideSession(const std::string& scene, engine::EngineConfig config,
                          bool withChild = true)
         : device_(deviceFactsFor(config, /*offline=*/true)),
+          video_(/*waitWhenAsked=*/true),
           child_(config.seed),
           withChild_(withChild) {
         GameStatics::resetAll();

@@ -68,7 +68,7 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
         return kExitOutputLost;
     }
     // Videos decode headless too (by game time), so the splash plays as in a window.
-    platform_video::LazyVideoBackend video;
+    platform_video::LazyVideoBackend video(/*waitWhenAsked=*/true);
     engine::Platform platform;
     platform.device = &device;
     platform.video = &video;

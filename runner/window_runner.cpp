@@ -146,7 +146,7 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
     // Pictures are made on a thread of their own, ahead of being seen: no frame waits for one.
     drawing.textures().setBackground(true);
     engine::audio::SdlMixerBackend sound(contentDir);
-    platform_video::LazyVideoBackend video;
+    platform_video::LazyVideoBackend video(/*waitWhenAsked=*/false);
     platform_desktop::DesktopDeviceFacts device = deviceFactsFor(config, options.offline);
     // The framework's settings first: the network limits come from them.
     NorrikPlugin::NorrikPluginConfig::load(device.persistentDataPath());

@@ -31,7 +31,15 @@ std::vector<std::filesystem::path> candidates() {
 
 }  // namespace
 
-LazyVideoBackend::LazyVideoBackend() : loader_([this] { load(); }) {}
+LazyVideoBackend::LazyVideoBackend(bool waitWhenAsked)
+    : waitWhenAsked_(waitWhenAsked), loader_([this] { load(); }) {}
+
+bool LazyVideoBackend::ready() {
+    if (done_.load(std::memory_order_acquire)) return true;
+    if (!waitWhenAsked_) return false;
+    wait();
+    return true;
+}
 
 LazyVideoBackend::~LazyVideoBackend() {
     wait();

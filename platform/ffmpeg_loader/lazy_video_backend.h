@@ -15,12 +15,15 @@ namespace platform_video {
 
 class LazyVideoBackend final : public engine::VideoBackend {
   public:
-    LazyVideoBackend();
+    // `waitWhenAsked`: the first player that asks waits for the module, so that a run plays the
+    // same way every time (headless runs, whose traces a seed repeats); otherwise (a window)
+    // players wait frame by frame and no frame is held up.
+    explicit LazyVideoBackend(bool waitWhenAsked);
     ~LazyVideoBackend() override;
     LazyVideoBackend(const LazyVideoBackend&) = delete;
     LazyVideoBackend& operator=(const LazyVideoBackend&) = delete;
 
-    bool ready() override { return done_.load(std::memory_order_acquire); }
+    bool ready() override;
     // Waits for the module when it is not there yet.
     std::unique_ptr<engine::VideoDecoder> makeDecoder() override;
 
@@ -32,6 +35,7 @@ class LazyVideoBackend final : public engine::VideoBackend {
 
     engine::VideoBackend* module_ = nullptr;  // written by the loader before done_
     std::atomic<bool> done_{false};
+    bool waitWhenAsked_;
     std::thread loader_;
 };
 
