@@ -109,6 +109,10 @@ std::set<std::string> AnalyticsCollector::ids() const {
     std::lock_guard lock(mutex_);
     return ids_;
 }
+bool AnalyticsCollector::holds(const std::string& id) const {
+    std::lock_guard lock(mutex_);
+    return ids_.count(id) > 0;
+}
 
 // Checks the batch and keeps its new events; the caller holds the lock.
 bool AnalyticsCollector::take(const std::string& body, std::string& ack) {

@@ -74,6 +74,7 @@ class AnalyticsCollector {
     // Every event held, once, in the order they first arrived.
     std::vector<Event> uniqueEvents() const;
     std::set<std::string> ids() const;
+    bool holds(const std::string& id) const;
 
   private:
     void routes();

@@ -1,0 +1,164 @@
+// The analytics queue survives a process killed at any moment: a child queues events and
+// uploads them to the loopback collector (tests/children/analytics_queue_child.cpp) and is
+// killed with SIGKILL at a random moment, over and over. After each kill the queue file reads
+// back, and every event the child had reported queued is either still queued or already held by
+// the collector; at the end, with the queue drained, every one of them reached the collector,
+// once by id.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <iostream>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/log.h"
+#include "framework/analytics/analytics_client.h"
+#include "platform/curl/curl_web_requests.h"
+#include "tests/support/analytics_collector.h"
+#include "tests/support/quick_curl_limits.h"
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+using NorrikPlugin::Analytics::AnalyticsClient;
+using NorrikPlugin::Analytics::BatchEnvelope;
+using NorrikPlugin::Analytics::readQueueFile;
+using NorrikPlugin::Analytics::UploadSettings;
+
+constexpr int kKills = 1000;
+constexpr std::size_t kIdLine = 33;  // 32 hexadecimal digits and a newline
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Starts the child with its standard output on a pipe; returns its pid, `readFd` the pipe.
+pid_t startChild(const std::filesystem::path& file, const std::string& url, unsigned seed,
+                 int& readFd) {
+    int fds[2];
+    if (::pipe(fds) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    const std::string exe = std::string(TK_BINARY_DIR) + "/tests/analytics_queue_child";
+    const std::string seedText = std::to_string(seed);
+    std::vector<char*> argv = {const_cast<char*>(exe.c_str()), const_cast<char*>(file.c_str()),
+                               const_cast<char*>(url.c_str()), const_cast<char*>(seedText.c_str()),
+                               nullptr};
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    readFd = fds[0];
+    return pid;
+}
+
+TEST(AnalyticsCrashSafety, KilledWhileQueueingAndUploadingNoEventIsLostOrCountedTwice) {
+    tk_test::TempDir dir("tk-analytics-kill");
+    const auto file = dir / "analytics-events.jsonl";
+    tk_test::AnalyticsCollector collector;
+    ASSERT_TRUE(collector.running());
+    std::mt19937 gen(20261224);
+    std::uniform_int_distribution<int> delayMicros(0, 20000);
+
+    std::set<std::string> queued;      // every id a child reported queued
+    std::set<std::string> notYetHeld;  // those the collector did not hold at the last look
+    int tornReads = 0, killedBeforeAnyEvent = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        int fd = -1;
+        const pid_t child = startChild(file, collector.url(), static_cast<unsigned>(gen()), fd);
+        ASSERT_GT(child, 0) << std::strerror(errno);
+        char id[kIdLine];
+        bool any = false;
+        // Most kills fall while events are queued and sent; one in ten anywhere from the start
+        // (while the queue is read and cleaned).
+        if (kill % 10 != 0 && ::read(fd, id, kIdLine) == static_cast<ssize_t>(kIdLine)) {
+            queued.insert(std::string(id, kIdLine - 1));
+            notYetHeld.insert(std::string(id, kIdLine - 1));
+            any = true;
+        }
+        ::usleep(static_cast<useconds_t>(delayMicros(gen)));
+        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself, status " << status;
+        while (::read(fd, id, kIdLine) == static_cast<ssize_t>(kIdLine)) {
+            queued.insert(std::string(id, kIdLine - 1));
+            notYetHeld.insert(std::string(id, kIdLine - 1));
+            any = true;
+        }
+        ::close(fd);
+        if (!any) ++killedBeforeAnyEvent;
+
+        engine::LogCapture log;
+        const auto back = readQueueFile(file);
+        ASSERT_LE(log.lines().size(), 1u) << "kill " << kill << ": " << log.lines().back().text;
+        tornReads += back.malformed > 0 ? 1 : 0;
+        ASSERT_LE(back.malformed, 1) << "kill " << kill << ": only a torn last line";
+        // An event the collector holds stays held; the others must still be queued.
+        std::set<std::string> inQueue;
+        for (const auto& e : back.events) inQueue.insert(e.id);
+        for (auto it = notYetHeld.begin(); it != notYetHeld.end();) {
+            if (collector.holds(*it)) {
+                it = notYetHeld.erase(it);
+                continue;
+            }
+            ASSERT_TRUE(inQueue.count(*it)) << "kill " << kill << ": event " << *it << " was lost";
+            ++it;
+        }
+    }
+
+    // The next launch, left to run: the queue drains.
+    const auto start = std::chrono::steady_clock::now();
+    {
+        platform_curl::CurlWebRequests web(tk_test::quickCurlLimits());
+        AnalyticsClient client(file, [start] { return secondsSince(start); });
+        client.initialise("QT4WB8ZLRP2HDK6NVY3C");
+        UploadSettings s;
+        s.collectorUrl = collector.url();
+        s.batchSeconds = 0.0;
+        client.connect(web, {}, s, BatchEnvelope{"1.0", "desktop"});
+        while (!client.queue().empty() && secondsSince(start) < 120.0) {
+            web.poll();
+            client.update();
+            ::usleep(200);
+        }
+        ASSERT_TRUE(client.queue().empty());
+    }
+    const auto arrived = collector.uniqueEvents();
+    const std::set<std::string> ids = collector.ids();
+    std::size_t missing = 0;
+    for (const std::string& q : queued) missing += ids.count(q) ? 0 : 1;
+    EXPECT_EQ(missing, 0u);
+    EXPECT_EQ(ids.size(), arrived.size()) << "each id held once";
+    std::set<std::string> installs;
+    for (const auto& e : arrived) installs.insert(e.install);
+    EXPECT_EQ(installs.size(), 1u) << "one install id survives every kill";
+    EXPECT_EQ(collector.refusedBatches(), 0);
+
+    std::cout << "analytics kills: " << kKills << ", events queued before a kill: " << queued.size()
+              << ", at the collector: " << arrived.size()
+              << " (each once; events sent again after a kill and counted once: "
+              << collector.duplicateEvents() << "), missing: " << missing
+              << ", batches acknowledged: " << collector.acceptedBatches()
+              << ", reads that met a torn last line: " << tornReads
+              << ", kills before the first event: " << killedBeforeAnyEvent << "\n";
+    RecordProperty("kills", kKills);
+    RecordProperty("events_queued", static_cast<int>(queued.size()));
+    RecordProperty("events_arrived", static_cast<int>(arrived.size()));
+    RecordProperty("duplicates_absorbed", collector.duplicateEvents());
+}
+
+}  // namespace
