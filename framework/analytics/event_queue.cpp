@@ -23,7 +23,7 @@ namespace {
 using ordered_json = nlohmann::ordered_json;
 
 constexpr std::size_t kMaxLineBytes = 64 * 1024;  // far above any event the limits let through
-constexpr std::size_t kCompactSlackBytes = 64 * 1024;
+constexpr std::size_t kCompactSlackBytes = 16 * 1024;
 
 std::string dump(const ordered_json& j) {
     // Invalid UTF-8 is replaced rather than failing the whole line.

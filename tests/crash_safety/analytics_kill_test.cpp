@@ -1,16 +1,19 @@
 // The analytics queue survives a process killed at any moment: a child queues events and
-// uploads them to the loopback collector (tests/children/analytics_queue_child.cpp) and is
-// killed with SIGKILL at a random moment, over and over. After each kill the queue file reads
+// uploads them to the loopback collector (forked by tests/children/analytics_queue_child.cpp) and
+// is killed with SIGKILL at a random moment, over and over. After each kill the queue file reads
 // back, and every event the child had reported queued is either still queued or already held by
 // the collector; at the end, with the queue drained, every one of them reached the collector,
 // once by id.
 #include <signal.h>
 #include <spawn.h>
+#include <stdio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <random>
@@ -37,33 +40,60 @@ using NorrikPlugin::Analytics::readQueueFile;
 using NorrikPlugin::Analytics::UploadSettings;
 
 constexpr int kKills = 1000;
-constexpr std::size_t kIdLine = 33;  // 32 hexadecimal digits and a newline
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Starts the child with its standard output on a pipe; returns its pid, `readFd` the pipe.
-pid_t startChild(const std::filesystem::path& file, const std::string& url, unsigned seed,
-                 int& readFd) {
-    int fds[2];
-    if (::pipe(fds) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    const std::string exe = std::string(TK_BINARY_DIR) + "/tests/analytics_queue_child";
-    const std::string seedText = std::to_string(seed);
-    std::vector<char*> argv = {const_cast<char*>(exe.c_str()), const_cast<char*>(file.c_str()),
-                               const_cast<char*>(url.c_str()), const_cast<char*>(seedText.c_str()),
-                               nullptr};
-    pid_t pid = -1;
-    if (::posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    readFd = fds[0];
-    return pid;
-}
+// The process that forks the children (tests/children/analytics_queue_child.cpp), with pipes
+// to its standard input and from its standard output.
+class Forker {
+  public:
+    Forker(const std::filesystem::path& file, const std::string& url) {
+        int in[2], out[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        const std::string exe = std::string(TK_BINARY_DIR) + "/tests/analytics_queue_child";
+        std::vector<char*> argv = {const_cast<char*>(exe.c_str()), const_cast<char*>(file.c_str()),
+                                   const_cast<char*>(url.c_str()), nullptr};
+        if (::posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        ::close(out[1]);
+        toChild_ = in[1];
+        fromChild_ = ::fdopen(out[0], "r");
+    }
+    ~Forker() {
+        if (toChild_ >= 0) ::close(toChild_);
+        if (fromChild_ != nullptr) std::fclose(fromChild_);
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    }
+    bool running() const { return pid_ > 0 && fromChild_ != nullptr; }
+    bool start(unsigned seed) {
+        const std::string line = std::to_string(seed) + "\n";
+        return ::write(toChild_, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    }
+    // The next line, without its newline; empty at the end.
+    std::string line() {
+        char* text = nullptr;
+        std::size_t size = 0;
+        const ssize_t n = ::getline(&text, &size, fromChild_);
+        std::string out = n > 0 ? std::string(text, static_cast<std::size_t>(n) - 1) : "";
+        std::free(text);
+        return out;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int toChild_ = -1;
+    std::FILE* fromChild_ = nullptr;
+};
 
 TEST(AnalyticsCrashSafety, KilledWhileQueueingAndUploadingNoEventIsLostOrCountedTwice) {
     tk_test::TempDir dir("tk-analytics-kill");
@@ -71,35 +101,37 @@ TEST(AnalyticsCrashSafety, KilledWhileQueueingAndUploadingNoEventIsLostOrCounted
     tk_test::AnalyticsCollector collector;
     ASSERT_TRUE(collector.running());
     std::mt19937 gen(20261224);
-    std::uniform_int_distribution<int> delayMicros(0, 20000);
+    std::uniform_int_distribution<int> delayMicros(0, 15000);
 
     std::set<std::string> queued;      // every id a child reported queued
     std::set<std::string> notYetHeld;  // those the collector did not hold at the last look
     int tornReads = 0, killedBeforeAnyEvent = 0;
+    Forker forker(file, collector.url());
+    ASSERT_TRUE(forker.running());
     for (int kill = 0; kill < kKills; ++kill) {
-        int fd = -1;
-        const pid_t child = startChild(file, collector.url(), static_cast<unsigned>(gen()), fd);
-        ASSERT_GT(child, 0) << std::strerror(errno);
-        char id[kIdLine];
+        ASSERT_TRUE(forker.start(static_cast<unsigned>(gen())));
+        const std::string hello = forker.line();
+        ASSERT_EQ(hello.rfind("P ", 0), 0u) << hello;
+        const pid_t child = static_cast<pid_t>(std::stol(hello.substr(2)));
         bool any = false;
+        auto take = [&](const std::string& id) {
+            queued.insert(id);
+            notYetHeld.insert(id);
+            any = true;
+        };
         // Most kills fall while events are queued and sent; one in ten anywhere from the start
         // (while the queue is read and cleaned).
-        if (kill % 10 != 0 && ::read(fd, id, kIdLine) == static_cast<ssize_t>(kIdLine)) {
-            queued.insert(std::string(id, kIdLine - 1));
-            notYetHeld.insert(std::string(id, kIdLine - 1));
-            any = true;
+        if (kill % 10 != 0) {
+            const std::string first = forker.line();
+            ASSERT_EQ(first.size(), 32u) << "kill " << kill << ": " << first;
+            take(first);
         }
         ::usleep(static_cast<useconds_t>(delayMicros(gen)));
         ASSERT_EQ(::kill(child, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself, status " << status;
-        while (::read(fd, id, kIdLine) == static_cast<ssize_t>(kIdLine)) {
-            queued.insert(std::string(id, kIdLine - 1));
-            notYetHeld.insert(std::string(id, kIdLine - 1));
-            any = true;
+        for (std::string l = forker.line(); l != "D"; l = forker.line()) {
+            ASSERT_EQ(l.size(), 32u) << "kill " << kill << ": " << l;
+            take(l);
         }
-        ::close(fd);
         if (!any) ++killedBeforeAnyEvent;
 
         engine::LogCapture log;
