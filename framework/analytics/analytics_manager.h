@@ -38,6 +38,8 @@ class AnalyticsManager {
     static constexpr const char* kQueueFile = "analytics-events.jsonl";
     void setReportingEnabled(bool enabled);
     bool reportingEnabled() const;
+    // A new per-install id for what is reported from now on; what was queued is deleted.
+    void resetInstallId() { analyticsClient.resetInstallId(); }
 
     const AnalyticsClient& client() const { return analyticsClient; }
 

@@ -118,6 +118,20 @@ TEST_F(AnalyticsManagerUploadTest, ReportingOffSendsNothingForTheRestOfTheRunAnd
     EXPECT_EQ(collector_.uniqueEvents()[0].name, "on");
 }
 
+TEST_F(AnalyticsManagerUploadTest, ResetInstallIdSendsLaterEventsUnderANewId) {
+    AnalyticsManager& analytics = launch();
+    for (const char* name : {"a", "b", "c"}) analytics.LogEvent(name);
+    ASSERT_TRUE(frames([&] { return analytics.client().queue().empty(); }));
+    analytics.resetInstallId();
+    for (const char* name : {"d", "e", "f"}) analytics.LogEvent(name);
+    ASSERT_TRUE(frames([&] { return analytics.client().queue().empty(); }));
+    const auto events = collector_.uniqueEvents();
+    ASSERT_EQ(events.size(), 6u);
+    EXPECT_EQ(events[0].install, events[2].install);
+    EXPECT_NE(events[3].install, events[0].install);
+    EXPECT_EQ(events[3].seq, 1u) << "a new install counts from 1";
+}
+
 TEST_F(AnalyticsManagerUploadTest, DevelopmentBuildsAndAnEmptyKeyUploadNothing) {
     // Events an earlier run left queued while the collector was away.
     collector_.setBehaviour(tk_test::AnalyticsCollector::Behaviour::ErrorStatus);
