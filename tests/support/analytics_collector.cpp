@@ -44,6 +44,12 @@ AnalyticsCollector::AnalyticsCollector(std::filesystem::path logFile, int port)
     }
     if (port_ <= 0) return;
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // stop() does nothing to a server whose accept loop has not started yet, and that loop would
+    // then never end: wait for it (under load the thread can be late).
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!server_->is_running() && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 AnalyticsCollector::~AnalyticsCollector() {
