@@ -39,7 +39,13 @@ using NorrikPlugin::Analytics::BatchEnvelope;
 using NorrikPlugin::Analytics::readQueueFile;
 using NorrikPlugin::Analytics::UploadSettings;
 
+#if defined(__SANITIZE_THREAD__)
+// ThreadSanitizer makes each child many times slower to start; there the test looks for races
+// between the collector, the client and the web requests, which fewer kills show as well.
+constexpr int kKills = 150;
+#else
 constexpr int kKills = 1000;
+#endif
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
