@@ -119,6 +119,46 @@ bool networkFrom(const nlohmann::json& j, NorrikPluginConfig::Values::Network& o
     return true;
 }
 
+// Reads the "analytics" object: every key optional; numbers must be positive.
+bool analyticsFrom(const nlohmann::json& j, NorrikPluginConfig::Values::Analytics& out,
+                   std::string& why) {
+    if (!j.is_object()) {
+        why = "\"analytics\" is not an object";
+        return false;
+    }
+    NorrikPluginConfig::Values::Analytics next = out;
+    auto number = [&](const char* key, auto& member) {
+        const auto it = j.find(key);
+        if (it == j.end()) return true;
+        if (!it->is_number() || it->template get<double>() <= 0.0 ||
+            it->template get<double>() > 1e12) {
+            why = std::string("\"analytics.") + key + "\" is not a positive number";
+            return false;
+        }
+        member = it->template get<std::remove_reference_t<decltype(member)>>();
+        return true;
+    };
+    if (!number("batchEvents", next.batchEvents) || !number("batchSeconds", next.batchSeconds) ||
+        !number("maxQueuedEvents", next.maxQueuedEvents) ||
+        !number("maxQueueBytes", next.maxQueueBytes) ||
+        !number("retryBaseSeconds", next.retryBaseSeconds) ||
+        !number("retryCapSeconds", next.retryCapSeconds) ||
+        !number("uploadTimeoutSeconds", next.uploadTimeoutSeconds)) {
+        return false;
+    }
+    if (const auto it = j.find("collectorUrl"); it != j.end()) {
+        if (!it->is_string() ||
+            (!it->get<std::string>().empty() &&
+             !NorrikPluginConfig::collectorUrlAllowed(it->get<std::string>()))) {
+            why = "\"analytics.collectorUrl\" is not an https address";
+            return false;
+        }
+        next.collectorUrl = it->get<std::string>();
+    }
+    out = std::move(next);
+    return true;
+}
+
 // Applies the settings file field by field: a bad field is ignored alone, with one error line.
 // A file that is there but cannot be read may hold a parent's opt-out, so it turns analytics
 // off rather than fall back to the built-in key; so does an analytics key that is not a text.
@@ -174,6 +214,10 @@ void applyFile(const std::filesystem::path& file, NorrikPluginConfig::Values& va
         std::string why;
         if (!networkFrom(*it, values.network, why)) ignored("\"network\" (" + why + ")");
     }
+    if (const auto it = doc.find("analytics"); it != doc.end()) {
+        std::string why;
+        if (!analyticsFrom(*it, values.analytics, why)) ignored("\"analytics\" (" + why + ")");
+    }
 }
 
 // After the file: an analytics key the file turned off stays off.
@@ -183,6 +227,15 @@ void applyEnvironment(NorrikPluginConfig::Values& values, bool analyticsOff) {
         if (!v || (v->empty() && !f.emptyAllowed)) continue;
         if (analyticsOff && f.member == &NorrikPluginConfig::Values::analyticsKey) continue;
         values.*f.member = std::move(*v);
+    }
+    if (auto v = env("NORRIK_ANALYTICS_COLLECTOR"); v && !v->empty()) {
+        if (NorrikPluginConfig::collectorUrlAllowed(*v)) {
+            values.analytics.collectorUrl = std::move(*v);
+        } else {
+            engine::Log::error(
+                "NorrikPluginConfig: NORRIK_ANALYTICS_COLLECTOR is not an https "
+                "address; ignored");
+        }
     }
     if (auto v = env("NORRIK_PROBE_SITES"); v && !v->empty()) {
         std::vector<std::string> sites;
@@ -215,6 +268,17 @@ NorrikPluginConfig::Values NorrikPluginConfig::defaults() {
     v.webSite = kDefaultWebSite;
     v.storeAppDetails = kDefaultStoreAppDetails;
     return v;
+}
+
+bool NorrikPluginConfig::collectorUrlAllowed(std::string_view url) {
+    if (url.starts_with("https://")) return url.size() > 8;
+    for (std::string_view local : {"http://127.0.0.1", "http://[::1]", "http://localhost"}) {
+        if (url.starts_with(local)) {
+            const std::string_view rest = url.substr(local.size());
+            if (rest.empty() || rest.front() == ':' || rest.front() == '/') return true;
+        }
+    }
+    return false;
 }
 
 void NorrikPluginConfig::load(const std::filesystem::path& dataDir) {

@@ -13,10 +13,14 @@
 //                      "lowSpeedSeconds": 30, "timeoutSeconds": 300,
 //                      "maxResponseBytes": 67108864, "maxRedirects": 5,
 //                      "maxPictureWidth": 4096, "maxPictureHeight": 4096,
-//                      "caBundle": "/path/to/ca.pem"}}   (every key optional)
+//                      "caBundle": "/path/to/ca.pem"},
+//          "analytics": {"collectorUrl": "https://...", "batchEvents": 30, "batchSeconds": 30,
+//                        "maxQueuedEvents": 10000, "maxQueueBytes": 4194304,
+//                        "retryBaseSeconds": 2, "retryCapSeconds": 600,
+//                        "uploadTimeoutSeconds": 30}}   (every key optional)
 //   environment: NORRIK_ANALYTICS_KEY, NORRIK_SERVER_URL, NORRIK_CONTENT_HOST,
 //                NORRIK_VIDEO_HOST, NORRIK_WEB_SITE, NORRIK_STORE_APP_DETAILS,
-//                NORRIK_PROBE_SITES (comma-separated)
+//                NORRIK_PROBE_SITES (comma-separated), NORRIK_ANALYTICS_COLLECTOR
 //
 // An empty address is ignored (the previous layer's value stays); an empty analytics key is
 // taken as given and leaves the analytics client idle. Each field of the file is checked alone:
@@ -60,6 +64,19 @@ class NorrikPluginConfig {
             int maxPictureHeight = 4096;
             std::string caBundle;  // CA certificates file; empty: the system's store
         } network;
+        // The analytics client's queue and uploads (docs/analytics.md).
+        struct Analytics {
+            // Where batches go: an https URL (plain http only to this machine, for local use);
+            // empty: nothing is ever sent.
+            std::string collectorUrl;
+            std::size_t batchEvents = 30;  // a batch once this many wait (and at most this many)
+            double batchSeconds = 30.0;    // ... or once the oldest waited this long
+            std::size_t maxQueuedEvents = 10000;  // beyond either bound the oldest are dropped
+            std::uint64_t maxQueueBytes = 4ull * 1024 * 1024;
+            double retryBaseSeconds = 2.0;  // back-off after a failed upload, doubling
+            double retryCapSeconds = 600.0;
+            double uploadTimeoutSeconds = 30.0;
+        } analytics;
     };
 
     static constexpr std::string_view REFERRER_NAME = "Tiddlekin_Train";
@@ -71,6 +88,9 @@ class NorrikPluginConfig {
     // Replaces every value as given (no file, no environment) until the next load().
     static void overrideForTests(Values values);
     static Values defaults();
+    // An analytics collector address the client may send to: https, or plain http to this
+    // machine (127.0.0.1, [::1], localhost).
+    static bool collectorUrlAllowed(std::string_view url);
     // The values in force; loaded on first use when load() was not called (then without a data
     // folder: $NORRIK_CONFIG_FILE and the environment only). The PluginManager loads them from
     // its engine's data folder when it is created.

@@ -26,6 +26,9 @@ struct WebRequest {
     // Decode the response as a picture (PNG or JPEG) into WebResponse::image; a body that is
     // not one, or a picture over the back-end's size limit, fails the request.
     bool decodeImage = false;
+    // False: a redirect is not followed; its 3xx status fails the request. For uploads, whose
+    // body must reach the address given and no other.
+    bool followRedirects = true;
 
     static WebRequest get(std::string url) {
         WebRequest r;

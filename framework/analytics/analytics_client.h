@@ -1,38 +1,49 @@
 #pragma once
-// The studio's analytics service client. For now every event goes to a local event log, one JSON
-// object per line:
+// The studio's analytics service client. Every event goes into a durable queue in the persistent
+// data folder (event_queue.h) and from there, in batches, to the collector (batch_uploader.h);
+// docs/analytics.md describes the queue file, the batch and the acknowledgement.
 //
-//   {"t": <game time>, "name": "...", "params": {"key": "value", ...}, "timed": true}
-//
-// ("timed" only for events logged with the timed flag). Each line is appended with one write to
-// a file opened for appending, so a crash can at most tear the last line; the next append first
-// ends such a torn line, and readEventLog() skips it.
-//
-// The app key is kept for the service and never logged or written to the event log.
+// Nothing is queued or sent without an app key (the client is then idle), while reporting is
+// turned off (the queue is deleted then), or, for sending, without a collector address. The app
+// key goes in a request header only; it is never logged and never written to the queue.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
+
+#include "framework/analytics/batch_uploader.h"
+#include "framework/analytics/event_limits.h"
+#include "framework/analytics/event_queue.h"
+
+namespace engine {
+class WebRequests;
+}
 
 namespace NorrikPlugin::Analytics {
 
-using EventParams = std::map<std::string, std::string>;
-
 class AnalyticsClient {
   public:
-    using Clock = std::function<double()>;
+    using Clock = std::function<double()>;            // game time: batching and back-off
+    using WallClock = std::function<std::int64_t()>;  // milliseconds since 1970, on each event
     using Observer = std::function<void(const std::string& name, const EventParams& params)>;
 
-    // `eventLog`: the event log file (empty: none); `clock`: game time for each event.
-    explicit AnalyticsClient(std::filesystem::path eventLog, Clock clock = {});
+    struct Options {
+        QueueBounds bounds;
+        EventLimits limits;
+        WallClock wallClock;  // empty: the system clock
+    };
+
+    // `queueFile`: where the queue lives; `clock`: game time.
+    explicit AnalyticsClient(std::filesystem::path queueFile, Clock clock = {},
+                             Options options = {});
     ~AnalyticsClient();
     AnalyticsClient(const AnalyticsClient&) = delete;
     AnalyticsClient& operator=(const AnalyticsClient&) = delete;
 
-    // Starts the client with the app key. Without a key (or before this) the client is idle:
-    // it accepts events and does nothing with them.
+    // Starts the client with the app key and reads what earlier runs left queued. Without a key
+    // (or before this) the client is idle: it accepts events and does nothing with them.
     void initialise(const std::string& appKey);
     bool idle() const { return appKey_.empty(); }
 
@@ -40,34 +51,38 @@ class AnalyticsClient {
     void logEvent(const std::string& name, const EventParams& params);
     void logEvent(const std::string& name, bool timed);
 
-    // Sees every event a started client logs (the headless runner writes trace lines with it).
+    // Sends what is queued to `settings.collectorUrl` through `web` while `reachable()`; call
+    // update() once a frame from then on. `web` outlives the client.
+    void connect(engine::WebRequests& web, BatchUploader::Reachable reachable,
+                 UploadSettings settings, BatchEnvelope envelope);
+    void update();
+    const BatchUploader* uploader() const { return uploader_.get(); }
+
+    // Off: the queue is deleted, a batch in flight is forgotten, and nothing is queued or sent
+    // until it is turned on again.
+    void setReporting(bool on);
+    bool reporting() const { return reporting_; }
+    // Deletes every event queued so far (the queue file included).
+    void discardQueued();
+    // A new per-install id; what was queued under the old one is deleted with it.
+    void resetInstallId() { discardQueued(); }
+
+    // Sees every event handed to the client, also while it is idle (the headless runner writes
+    // trace lines with it).
     static void setObserver(Observer observer);
 
-    // Deletes every event logged so far (the event log file included).
-    void discardQueued();
-
-    const std::filesystem::path& eventLog() const { return eventLog_; }
+    const EventQueue& queue() const { return queue_; }
+    const std::filesystem::path& eventLog() const { return queue_.file(); }
 
   private:
-    void record(const std::string& name, const EventParams& params, std::optional<bool> timed);
-    bool append(const std::string& line);
+    void record(const std::string& name, EventParams params, std::optional<bool> timed);
 
-    std::filesystem::path eventLog_;
     Clock clock_;
+    Options options_;
     std::string appKey_;
-    int fd_ = -1;
-    bool writeFailed_ = false;  // the failure was logged once; later ones stay quiet
+    bool reporting_ = true;
+    EventQueue queue_;
+    std::unique_ptr<BatchUploader> uploader_;  // after queue_: it goes first
 };
-
-struct LoggedEvent {
-    double t = 0.0;
-    std::string name;
-    EventParams params;
-    std::optional<bool> timed;
-};
-
-// Every complete event of the log, in order. Malformed lines (a line torn by a crash) are
-// skipped with one warning; a missing file gives none.
-std::vector<LoggedEvent> readEventLog(const std::filesystem::path& file);
 
 }  // namespace NorrikPlugin::Analytics

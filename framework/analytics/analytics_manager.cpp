@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/platform/device_facts.h"
 #include "engine/settings.h"
 #include "framework/norrik_plugin_config.h"
 #include "framework/plugin_manager.h"
@@ -20,13 +21,60 @@ std::string appKey() {
 #endif
 }
 
+AnalyticsClient::Options clientOptions() {
+    const auto& a = NorrikPluginConfig::values().analytics;
+    AnalyticsClient::Options o;
+    o.bounds.maxEvents = a.maxQueuedEvents;
+    o.bounds.maxBytes = a.maxQueueBytes;
+    return o;
+}
+
+UploadSettings uploadSettings() {
+    const auto& a = NorrikPluginConfig::values().analytics;
+    UploadSettings u;
+    u.collectorUrl = a.collectorUrl;
+    u.batchEvents = a.batchEvents;
+    u.batchSeconds = a.batchSeconds;
+    u.retryBaseSeconds = a.retryBaseSeconds;
+    u.retryCapSeconds = a.retryCapSeconds;
+    u.requestTimeoutSeconds = a.uploadTimeoutSeconds;
+    return u;
+}
+
+constexpr const char* kPlatformName =
+#ifdef __ANDROID__
+    "android";
+#else
+    "desktop";
+#endif
+
 }  // namespace
 
 AnalyticsManager::AnalyticsManager(PluginManager& owner)
     : owner_(owner),
-      analyticsClient(owner.engine().persistentDataPath() / "analytics-events.jsonl",
-                      [e = &owner.engine()] { return e->time().time; }) {
+      analyticsClient(
+          owner.engine().persistentDataPath() / kQueueFile,
+          [e = &owner.engine()] { return e->time().time; }, clientOptions()) {
+    // A parent's opt-out from an earlier run: the queue stays deleted and nothing is sent.
+    if (!reportingEnabled()) analyticsClient.setReporting(false);
     analyticsClient.initialise(appKey());
+    engine::Engine& e = owner.engine();
+    const UploadSettings upload = uploadSettings();
+    // Development builds and an idle client send nothing; no collector, nowhere to send.
+    if (e.isDevelopmentBuild() || analyticsClient.idle() || upload.collectorUrl.empty()) return;
+    engine::DeviceFacts* device = e.platform().device;
+    analyticsClient.connect(
+        *e.platform().web,
+        [device] { return device->reachability() != engine::NetworkReachability::NotReachable; },
+        upload, BatchEnvelope{device->applicationVersion(), kPlatformName});
+    owner.startSequence(uploads());
+}
+
+engine::Sequence AnalyticsManager::uploads() {
+    while (true) {
+        analyticsClient.update();
+        co_await engine::NextFrame{};
+    }
 }
 
 bool AnalyticsManager::reportingEnabled() const {
@@ -37,7 +85,7 @@ void AnalyticsManager::setReportingEnabled(bool enabled) {
     engine::Settings& settings = owner_.engine().settings();
     settings.setInt(kReportingSetting, enabled ? 1 : 0);
     settings.save();
-    if (!enabled) analyticsClient.discardQueued();
+    analyticsClient.setReporting(enabled);
 }
 
 template <class Closure>

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/sequence.h"
 #include "framework/analytics/analytics_client.h"
 
 namespace NorrikPlugin {
@@ -16,8 +17,9 @@ namespace NorrikPlugin::Analytics {
 
 class AnalyticsManager {
   public:
-    // Creates and starts the client with the configured app key; events go to the persistent
-    // data folder of `owner`'s engine, stamped with its game time. `owner` outlives this.
+    // Creates and starts the client with the configured app key; events are queued in the
+    // persistent data folder of `owner`'s engine and, outside development builds and with a
+    // collector address configured, uploaded from a sequence on `owner`. `owner` outlives this.
     explicit AnalyticsManager(PluginManager& owner);
 
     void LogEvent(const std::string& eventName);
@@ -30,15 +32,20 @@ class AnalyticsManager {
     void LogEvent(const std::string& eventName, B isTimed) { logTimed(eventName, isTimed); }
 
     // The parent's choice, kept in the stored settings under kReportingSetting (default on).
-    // Turning reporting off deletes what was queued and reports nothing until it is turned on.
+    // Turning reporting off deletes what was queued and reports and sends nothing until it is
+    // turned on.
     static constexpr const char* kReportingSetting = "analytics_reporting";
+    static constexpr const char* kQueueFile = "analytics-events.jsonl";
     void setReportingEnabled(bool enabled);
     bool reportingEnabled() const;
+    // A new per-install id for what is reported from now on; what was queued is deleted.
+    void resetInstallId() { analyticsClient.resetInstallId(); }
 
     const AnalyticsClient& client() const { return analyticsClient; }
 
   private:
     void logTimed(const std::string& eventName, bool isTimed);
+    engine::Sequence uploads();
     template <class Closure>
     void report(Closure closure);
 

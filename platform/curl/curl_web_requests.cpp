@@ -197,7 +197,7 @@ struct CurlWebRequests::Worker {
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
         curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, limits.maxRedirects);
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(limits.connectTimeoutSeconds));
         curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
@@ -233,6 +233,8 @@ struct CurlWebRequests::Worker {
                     request.contentType.empty() ? "application/octet-stream" : request.contentType;
             }
             t->headers = curl_slist_append(t->headers, ("Content-Type: " + contentType).c_str());
+            // The body goes at once, without waiting for a "100 Continue" first.
+            t->headers = curl_slist_append(t->headers, "Expect:");
             curl_easy_setopt(e, CURLOPT_POST, 1L);
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
                              static_cast<curl_off_t>(t->postData.size()));

@@ -14,7 +14,7 @@ using NorrikPlugin::NorrikPluginConfig;
 using NorrikPlugin::PluginManager;
 using NorrikPlugin::Analytics::AnalyticsManager;
 using NorrikPlugin::Analytics::EventParams;
-using NorrikPlugin::Analytics::readEventLog;
+using NorrikPlugin::Analytics::readQueueFile;
 
 namespace {
 
@@ -42,13 +42,13 @@ TEST_F(AnalyticsManagerTest, ParameterListsBecomeMaps) {
     };
     for (const Case& c : cases) analytics().LogEvent(c.name, c.list);
 
-    const auto events = readEventLog(eventLog());
+    const auto events = readQueueFile(eventLog()).events;
     ASSERT_EQ(events.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
         EXPECT_EQ(events[i].name, cases[i].name);
         EXPECT_EQ(events[i].params, cases[i].expected);
-        EXPECT_FALSE(events[i].timed.has_value());
+        EXPECT_FALSE(events[i].timed);
     }
 }
 
@@ -56,7 +56,7 @@ TEST_F(AnalyticsManagerTest, RepeatedKeyDropsThatReportOnly) {
     LogCapture log;
     analytics().LogEvent("twice", std::vector<std::string>{"a", "1", "a", "2"});
     analytics().LogEvent("next", std::vector<std::string>{"a", "1"});
-    const auto events = readEventLog(eventLog());
+    const auto events = readQueueFile(eventLog()).events;
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].name, "next");
     EXPECT_EQ(events[0].params, (EventParams{{"a", "1"}}));
@@ -70,21 +70,20 @@ TEST_F(AnalyticsManagerTest, PlainAndTimedEventsPassThrough) {
     analytics().LogEvent("untimed", false);
     // LogEvent(name, {}) is the empty parameter list, not the timed flag.
     analytics().LogEvent("braces", {});
-    const auto events = readEventLog(eventLog());
+    const auto events = readQueueFile(eventLog()).events;
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[0].name, "Game Started");
-    EXPECT_FALSE(events[0].timed.has_value());
-    EXPECT_EQ(events[1].timed, std::optional<bool>(true));
-    EXPECT_EQ(events[2].timed, std::optional<bool>(false));
-    EXPECT_FALSE(events[3].timed.has_value());
-    EXPECT_EQ(events[0].t, engine().time().time);
+    EXPECT_FALSE(events[0].timed);
+    EXPECT_TRUE(events[1].timed);
+    EXPECT_FALSE(events[2].timed);
+    EXPECT_FALSE(events[3].timed);
 }
 
 TEST_F(AnalyticsManagerTest, ReportsRunInsideASequenceOnTheManager) {
     PluginManager* manager = PluginManager::Instance(engine());
     const std::size_t before = engine().sequences().running();
     analytics().LogEvent("x");
-    EXPECT_EQ(readEventLog(eventLog()).size(), 1u) << "reported before LogEvent returns";
+    EXPECT_EQ(readQueueFile(eventLog()).events.size(), 1u) << "reported before LogEvent returns";
     EXPECT_EQ(engine().sequences().running(), before + 1) << "the sequence lingers one frame";
     engine().step();
     engine().step();
@@ -149,7 +148,7 @@ TEST_F(AnalyticsManagerTest, ReportingTurnedOffDeletesTheQueueAndStaysOff) {
 
     analytics().setReportingEnabled(true);
     analytics().LogEvent("on again");
-    const auto events = readEventLog(eventLog());
+    const auto events = readQueueFile(eventLog()).events;
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].name, "on again");
 }

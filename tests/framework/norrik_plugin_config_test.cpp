@@ -18,9 +18,10 @@ using tk_test::writeFile;
 
 namespace {
 
-const char* const kEnvNames[] = {"NORRIK_CONFIG_FILE",  "NORRIK_ANALYTICS_KEY", "NORRIK_SERVER_URL",
-                                 "NORRIK_CONTENT_HOST", "NORRIK_VIDEO_HOST",    "NORRIK_WEB_SITE",
-                                 "NORRIK_PROBE_SITES"};
+const char* const kEnvNames[] = {"NORRIK_CONFIG_FILE", "NORRIK_ANALYTICS_KEY",
+                                 "NORRIK_SERVER_URL",  "NORRIK_CONTENT_HOST",
+                                 "NORRIK_VIDEO_HOST",  "NORRIK_WEB_SITE",
+                                 "NORRIK_PROBE_SITES", "NORRIK_ANALYTICS_COLLECTOR"};
 
 class ConfigTest : public ::testing::Test {
   protected:
@@ -225,6 +226,62 @@ TEST_F(ConfigTest, OverrideForTestsReplacesEverythingUntilTheNextLoad) {
     NorrikPluginConfig::load(dir_.path());
     EXPECT_EQ(NorrikPluginConfig::XML_URL(),
               "https://content.norrik.example/xmlForThumbs/Tiddlekin_Plimtrot_Android.xml");
+}
+
+// The analytics client's settings: nothing is sent by default, and a collector address must be
+// https (plain http only to this machine).
+TEST_F(ConfigTest, AnalyticsQueueAndUploadSettings) {
+    NorrikPluginConfig::load(dir_.path());
+    EXPECT_TRUE(NorrikPluginConfig::values().analytics.collectorUrl.empty());
+    EXPECT_EQ(NorrikPluginConfig::values().analytics.batchEvents, 30u);
+    EXPECT_EQ(NorrikPluginConfig::values().analytics.maxQueuedEvents, 10000u);
+
+    writeFile(configFile(), R"({"analytics": {"collectorUrl": "https://collect.example/batch",
+                                              "batchEvents": 50, "batchSeconds": 10,
+                                              "maxQueuedEvents": 500, "retryCapSeconds": 60}})");
+    NorrikPluginConfig::load(dir_.path());
+    const auto& a = NorrikPluginConfig::values().analytics;
+    EXPECT_EQ(a.collectorUrl, "https://collect.example/batch");
+    EXPECT_EQ(a.batchEvents, 50u);
+    EXPECT_EQ(a.batchSeconds, 10.0);
+    EXPECT_EQ(a.maxQueuedEvents, 500u);
+    EXPECT_EQ(a.retryCapSeconds, 60.0);
+    EXPECT_EQ(a.retryBaseSeconds, 2.0) << "keys not given keep their defaults";
+
+    struct Bad {
+        const char* label;
+        const char* analytics;
+    };
+    const Bad bad[] = {
+        {"plain http elsewhere", R"({"collectorUrl": "http://collect.example/batch"})"},
+        {"not an address", R"({"collectorUrl": "collect.example"})"},
+        {"zero batch", R"({"batchEvents": 0})"},
+        {"negative bound", R"({"maxQueuedEvents": -5})"},
+        {"text for a number", R"({"batchSeconds": "30"})"},
+        {"not an object", R"([1, 2])"},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.label);
+        writeFile(configFile(), std::string(R"({"analytics": )") + b.analytics + "}");
+        LogCapture log;
+        NorrikPluginConfig::load(dir_.path());
+        EXPECT_TRUE(NorrikPluginConfig::values().analytics.collectorUrl.empty());
+        EXPECT_EQ(NorrikPluginConfig::values().analytics.batchEvents, 30u);
+        EXPECT_EQ(log.count("ignoring \"analytics\""), 1);
+        EXPECT_FALSE(NorrikPluginConfig::ANALYTICS_ANDROID().empty()) << "the key stays";
+    }
+
+    std::filesystem::remove(configFile());
+    for (const char* local : {"http://127.0.0.1:8765/batch", "http://localhost/batch"}) {
+        ScopedEnv env("NORRIK_ANALYTICS_COLLECTOR", local);
+        NorrikPluginConfig::load(dir_.path());
+        EXPECT_EQ(NorrikPluginConfig::values().analytics.collectorUrl, local);
+    }
+    ScopedEnv env("NORRIK_ANALYTICS_COLLECTOR", "http://127.0.0.1.example/batch");
+    LogCapture log;
+    NorrikPluginConfig::load(dir_.path());
+    EXPECT_TRUE(NorrikPluginConfig::values().analytics.collectorUrl.empty());
+    EXPECT_EQ(log.count("NORRIK_ANALYTICS_COLLECTOR"), 1);
 }
 
 }  // namespace
