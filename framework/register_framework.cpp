@@ -4,6 +4,7 @@
 #include "engine/game_object.h"
 
 #include "engine/content/registry.h"
+#include "framework/moreapps/more_apps_video.h"
 #include "framework/plugin_manager.h"
 #include "framework/plugin_resources.h"
 #include "framework/ui/answer_text.h"
@@ -18,6 +19,9 @@ void registerFrameworkComponents(engine::content::ComponentRegistry& registry) {
     if (registry.find("PluginManager") == nullptr) registry.add<PluginManager>("PluginManager");
     if (registry.find("PluginResources") == nullptr) {
         registry.add<PluginResources>("PluginResources");
+    }
+    if (registry.find("MoreAppsVideo") == nullptr) {
+        registry.add<MoreApps::MoreAppsVideo>("MoreAppsVideo");
     }
     if (registry.find("ParentalGate") == nullptr) {
         registry.add<UI::Parentalgate::ParentalGate>("ParentalGate");
