@@ -24,7 +24,8 @@ struct Texture {
 
     bool valid() const {
         return width > 0 && height > 0 &&
-               rgba.size() >= static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+               rgba.size() >=
+                   static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     }
 };
 

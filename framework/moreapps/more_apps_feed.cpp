@@ -25,8 +25,8 @@ bool parseDocument(std::string_view text, pugi::xml_document& doc, MoreAppsFeed&
         doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!parsed) {
         feed.problems.push_back(std::string("the feed is not well-formed XML (") +
-                                parsed.description() + " at byte " +
-                                std::to_string(parsed.offset) + ")");
+                                parsed.description() + " at byte " + std::to_string(parsed.offset) +
+                                ")");
         return false;
     }
     if (std::string_view(doc.document_element().name()) != "LOAD") {
@@ -69,11 +69,12 @@ void readCorner(const pugi::xml_node& root, MoreAppsFeed& feed) {
         entry.buttonClickLink = img.attribute("ImageClicklink").value();
         std::string refused;
         if (*priority < 0 || *priority > kMaxPriority) {
-            refused = "priority " + clipped(img.attribute("priority").value()) +
-                      " is outside 0.." + std::to_string(kMaxPriority);
+            refused = "priority " + clipped(img.attribute("priority").value()) + " is outside 0.." +
+                      std::to_string(kMaxPriority);
         } else if (!(*scale > 0.0 && *scale <= 1.0)) {
             refused = "scale " + clipped(img.attribute("scale").value()) + " is outside (0, 1]";
-        } else if (std::find(kCorners.begin(), kCorners.end(), std::string_view(entry.align)) == kCorners.end()) {
+        } else if (std::find(kCorners.begin(), kCorners.end(), std::string_view(entry.align)) ==
+                   kCorners.end()) {
             refused = "\"Align\" " + clipped(entry.align) + " is not a corner";
         } else if (!isWebLink(entry.buttonDownloadLink)) {
             refused = "\"Imagelink\" " + clipped(entry.buttonDownloadLink) +

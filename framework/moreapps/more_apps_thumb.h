@@ -69,8 +69,9 @@ class MoreAppsThumb {
     // Raised on each tap of the corner thumbnail.
     MoreAppsButtonClickedEvent moreAppsButtonClickedHandler;
 
-    // The corner button's click: reports "MoreApps_Clicked", hides the thumbnail, shows the
-    // promotion page, advances the stored "index".
+    // The corner button's click: reports "MoreApps_Clicked", advances the stored "index",
+    // hides the thumbnail and shows the promotion page in the web view; without an in-app web
+    // view the page opens outside the app through the parental gate instead.
     void OpenWebView();
 
     // The PluginManager's per-frame step: reports the redirects the web view passed on, closes
@@ -111,6 +112,8 @@ class MoreAppsThumb {
     void WebViewClosed(bool status);
 
     engine::Canvas* selectCanvas(engine::Canvas* tempCanvas);
+    // An in-app web view to show promotion pages in (the native plug-in is there).
+    bool webViewAvailable() const;
     void wipeCacheFolders();
     bool writeCacheFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
     void hideCorner();

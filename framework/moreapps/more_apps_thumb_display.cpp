@@ -7,6 +7,7 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/platform/device_facts.h"
+#include "engine/platform/native_bridge.h"
 #include "engine/scene_manager.h"
 #include "engine/settings.h"
 #include "engine/ui/button.h"
@@ -128,10 +129,10 @@ void MoreAppsThumb::DisplayThumb() {
 
     // The page is loaded now and shown on a tap. The redirect callback holds only the relay.
     std::shared_ptr<Relay> relay = relay_;
-    owner_.webView()->loadWebView(
-        url_,
-        [relay](const std::string& link) { return relay->redirect(link); },
-        [](const std::string& link) { engine::Log::debug("MoreApps: link = " + link); });
+    if (webViewAvailable())
+        owner_.webView()->loadWebView(
+            url_, [relay](const std::string& link) { return relay->redirect(link); },
+            [](const std::string& link) { engine::Log::debug("MoreApps: link = " + link); });
 
     auto* click = button->getComponent<engine::Button>();
     auto* image = button->getComponent<engine::RawImage>();
@@ -181,13 +182,23 @@ std::optional<std::string> MoreAppsThumb::Relay::redirect(const std::string& lin
 void MoreAppsThumb::OpenWebView() {
     owner_.analytics()->LogEvent("MoreApps_Clicked");
     if (moreAppsButtonClickedHandler.hasSubscribers()) moreAppsButtonClickedHandler.raise();
+    engine::Settings& settings = owner_.engine().settings();
+    settings.setInt(kIndexSetting, settings.getInt(kIndexSetting, 0) + 1);
+    settings.save();
+    if (!webViewAvailable()) {
+        // No in-app web view (a desktop): the page opens outside the app, behind the gate,
+        // and the thumbnail stays.
+        owner_.ui()->OpenThroughGate(url_);
+        return;
+    }
     if (engine::GameObject* button = moreAppButton_.get()) {
         if (auto* image = button->getComponent<engine::RawImage>()) image->setEnabled(false);
     }
     owner_.webView()->displayWebView();
-    engine::Settings& settings = owner_.engine().settings();
-    settings.setInt(kIndexSetting, settings.getInt(kIndexSetting, 0) + 1);
-    settings.save();
+}
+
+bool MoreAppsThumb::webViewAvailable() const {
+    return owner_.engine().platform().bridge->available();
 }
 
 std::uint64_t MoreAppsThumb::takeFrameNotices() {
@@ -201,7 +212,7 @@ std::uint64_t MoreAppsThumb::takeFrameNotices() {
     }
     const std::uint64_t closes = relay_->closes.take();
     // The web view is closed here, on the game loop, rather than on the plug-in's thread.
-    if (closes > 0) owner_.webView()->closeWebView();
+    if (closes > 0 && webViewAvailable()) owner_.webView()->closeWebView();
     return closes;
 }
 
@@ -224,7 +235,10 @@ void MoreAppsThumb::WebViewClosed(bool status) {
         UI::UIManager* ui = owner_.ui();
         WebView::WebViewManager* webView = owner_.webView();
         // A declined gate brings the promotion page back.
-        ui->OpenThroughGate(target, [webView] { webView->displayWebView(); });
+        const bool pageBack = webViewAvailable();
+        ui->OpenThroughGate(target, [webView, pageBack] {
+            if (pageBack) webView->displayWebView();
+        });
     }
 }
 
@@ -260,7 +274,8 @@ engine::Sequence MoreAppsThumb::DownloadAndDisplayThumbBottom(engine::ObjectRef 
     row.spacing = static_cast<float>(layout.spacing) * unit;
     strip.setActive(false);  // hidden while it is filled
 
-    const std::vector<std::size_t> chosen = chooseBottomIcons(xmlContentBottoms_.size(), e.random());
+    const std::vector<std::size_t> chosen =
+        chooseBottomIcons(xmlContentBottoms_.size(), e.random());
     for (std::size_t i = 0; i < chosen.size(); ++i) {
         if (!stripRef) co_return;
         const XmlContentBottom entry = xmlContentBottoms_[chosen[i]];
@@ -285,7 +300,8 @@ engine::Sequence MoreAppsThumb::DownloadAndDisplayThumbBottom(engine::ObjectRef 
         texture->width = fetched->response.image.width;
         texture->height = fetched->response.image.height;
         texture->rgba = std::move(fetched->response.image.rgba);
-        if (texture->valid()) iconRef->addComponent<engine::RawImage>().texture = std::move(texture);
+        if (texture->valid())
+            iconRef->addComponent<engine::RawImage>().texture = std::move(texture);
     }
     if (stripRef) stripRef->setActive(true);
 }

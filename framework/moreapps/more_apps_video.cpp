@@ -105,8 +105,7 @@ engine::Sequence MoreAppsVideo::DownloadVideo(std::string link) {
         engine::Log::warning("MoreAppsVideo: video download failed: " + failure(fetched->response));
         co_return;  // the picture keeps its authored look; the name stays
     }
-    const fs::path file =
-        engine().persistentDataPath() / "MoreApps" / kVideoFolder / kVideoFile;
+    const fs::path file = engine().persistentDataPath() / "MoreApps" / kVideoFolder / kVideoFile;
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
     std::string error;
