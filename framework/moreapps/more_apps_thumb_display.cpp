@@ -189,6 +189,7 @@ void MoreAppsThumb::OpenWebView() {
         // No in-app web view (a desktop): the page opens outside the app, behind the gate,
         // and the thumbnail stays.
         owner_.ui()->OpenThroughGate(url_);
+        DisplayMoreAppsThumb(nullptr, buildIndex_);  // the next entry of the rotation
         return;
     }
     if (engine::GameObject* button = moreAppButton_.get()) {

@@ -30,39 +30,54 @@ TEST(MoreAppsFeedReader, CornerEntries) {
         std::size_t corner;
         const char* problem;  // a part of the first problem line, or "" for none
     } cases[] = {
-        {"two entries", "<LOAD>" + img("3", "0.25", "topleft") + img("1", "0.2", "bottomright") + "</LOAD>",
-         true, true, 2, ""},
+        {"two entries",
+         "<LOAD>" + img("3", "0.25", "topleft") + img("1", "0.2", "bottomright") + "</LOAD>", true,
+         true, 2, ""},
         {"no Img", "<LOAD><Other/></LOAD>", true, true, 0, ""},
-        {"blanks around numbers", "<LOAD>" + img(" 2 ", " 0.5 ", "topright") + "</LOAD>", true, true, 1, ""},
+        {"blanks around numbers", "<LOAD>" + img(" 2 ", " 0.5 ", "topright") + "</LOAD>", true,
+         true, 1, ""},
         {"not XML", "this is not xml", false, false, 0, "not well-formed"},
-        {"cut document", "<LOAD>" + img("1", "0.2", "topleft").substr(0, 30), false, false, 0, "not well-formed"},
+        {"cut document", "<LOAD>" + img("1", "0.2", "topleft").substr(0, 30), false, false, 0,
+         "not well-formed"},
         {"other root", "<FEED>" + img("1", "0.2", "topleft") + "</FEED>", false, false, 0, "root"},
         {"names are case-sensitive", "<LOAD><img priority=\"1\"/></LOAD>", true, true, 0, ""},
         {"missing Align stops the corner list",
          "<LOAD>" + img("1", "0.2", "topleft") +
-             "<Img priority=\"1\" scale=\"0.2\" Imagelink=\"https://c.test/a\" ImageClicklink=\"https://c.test/b\"/></LOAD>",
+             "<Img priority=\"1\" scale=\"0.2\" Imagelink=\"https://c.test/a\" "
+             "ImageClicklink=\"https://c.test/b\"/></LOAD>",
          true, false, 0, "has no \"Align\""},
-        {"priority that does not parse", "<LOAD>" + img("3x", "0.2", "topleft") + "</LOAD>", true, false, 0,
-         "not a number"},
-        {"scale that does not parse", "<LOAD>" + img("1", "big", "topleft") + "</LOAD>", true, false, 0,
-         "not a number"},
-        {"priority 2^31 - 1", "<LOAD>" + img("2147483647", "0.2", "topleft") + img("1", "0.2", "topleft") + "</LOAD>",
+        {"priority that does not parse", "<LOAD>" + img("3x", "0.2", "topleft") + "</LOAD>", true,
+         false, 0, "not a number"},
+        {"scale that does not parse", "<LOAD>" + img("1", "big", "topleft") + "</LOAD>", true,
+         false, 0, "not a number"},
+        {"priority 2^31 - 1",
+         "<LOAD>" + img("2147483647", "0.2", "topleft") + img("1", "0.2", "topleft") + "</LOAD>",
          true, true, 1, "outside 0..100"},
-        {"priority beyond 64 bits", "<LOAD>" + img("99999999999999999999999", "0.2", "topleft") + "</LOAD>",
-         true, false, 0, "not a number"},
-        {"negative priority", "<LOAD>" + img("-4", "0.2", "topleft") + "</LOAD>", true, true, 0, "outside"},
+        {"priority beyond 64 bits",
+         "<LOAD>" + img("99999999999999999999999", "0.2", "topleft") + "</LOAD>", true, false, 0,
+         "not a number"},
+        {"negative priority", "<LOAD>" + img("-4", "0.2", "topleft") + "</LOAD>", true, true, 0,
+         "outside"},
         {"scale 0", "<LOAD>" + img("1", "0", "topleft") + "</LOAD>", true, true, 0, "scale 0"},
-        {"scale 1e30", "<LOAD>" + img("1", "1e30", "topleft") + "</LOAD>", true, true, 0, "scale 1e30"},
-        {"scale nan", "<LOAD>" + img("1", "nan", "topleft") + "</LOAD>", true, false, 0, "not a number"},
-        {"Align not a corner", "<LOAD>" + img("1", "0.2", "middle") + "</LOAD>", true, true, 0, "not a corner"},
+        {"scale 1e30", "<LOAD>" + img("1", "1e30", "topleft") + "</LOAD>", true, true, 0,
+         "scale 1e30"},
+        {"scale nan", "<LOAD>" + img("1", "nan", "topleft") + "</LOAD>", true, false, 0,
+         "not a number"},
+        {"Align not a corner", "<LOAD>" + img("1", "0.2", "middle") + "</LOAD>", true, true, 0,
+         "not a corner"},
         {"picture link of an unknown scheme",
-         "<LOAD>" + img("1", "0.2", "topleft", "javascript:alert(1)") + "</LOAD>", true, true, 0, "Imagelink"},
+         "<LOAD>" + img("1", "0.2", "topleft", "javascript:alert(1)") + "</LOAD>", true, true, 0,
+         "Imagelink"},
         {"page link of an unknown scheme",
-         "<LOAD>" + img("1", "0.2", "topleft", "https://c.test/a.png", "file:///etc/passwd") + "</LOAD>", true,
-         true, 0, "ImageClicklink"},
-        {"huge attribute", "<LOAD>" + img("1", "0.2", "topleft", "https://c.test/" + std::string(5000, 'a')) + "</LOAD>",
+         "<LOAD>" + img("1", "0.2", "topleft", "https://c.test/a.png", "file:///etc/passwd") +
+             "</LOAD>",
+         true, true, 0, "ImageClicklink"},
+        {"huge attribute",
+         "<LOAD>" + img("1", "0.2", "topleft", "https://c.test/" + std::string(5000, 'a')) +
+             "</LOAD>",
          true, true, 0, "Imagelink"},
-        {"priority 0 is kept (and never shown)", "<LOAD>" + img("0", "0.2", "topleft") + "</LOAD>", true, true, 1, ""},
+        {"priority 0 is kept (and never shown)", "<LOAD>" + img("0", "0.2", "topleft") + "</LOAD>",
+         true, true, 1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,7 +89,8 @@ TEST(MoreAppsFeedReader, CornerEntries) {
             EXPECT_TRUE(feed.problems.empty()) << feed.problems.front();
         } else {
             ASSERT_FALSE(feed.problems.empty());
-            EXPECT_NE(feed.problems.front().find(c.problem), std::string::npos) << feed.problems.front();
+            EXPECT_NE(feed.problems.front().find(c.problem), std::string::npos)
+                << feed.problems.front();
             EXPECT_LT(feed.problems.front().size(), 300u) << "a clear line, not the hostile value";
         }
     }
@@ -82,24 +98,32 @@ TEST(MoreAppsFeedReader, CornerEntries) {
 
 TEST(MoreAppsFeedReader, EntryValuesAndTextForms) {
     const MoreAppsFeed feed = readMoreAppsFeed(
-        "<LOAD>" + img("3", "0.25", "bottomleft", "https://c.test/i/one.png", "https://c.test/p?x=1") +
-        "<Icon><Bottom Imagelink=\"https://c.test/i/b.png\" ImageClicklink=\"https://s.test/d?id=a\"/></Icon></LOAD>");
+        "<LOAD>" +
+        img("3", "0.25", "bottomleft", "https://c.test/i/one.png", "https://c.test/p?x=1") +
+        "<Icon><Bottom Imagelink=\"https://c.test/i/b.png\" "
+        "ImageClicklink=\"https://s.test/d?id=a\"/></Icon></LOAD>");
     ASSERT_EQ(feed.corner.size(), 1u);
-    EXPECT_EQ(feed.corner[0].ToString(),
-              "priority = 3 scale = 0.25 align = bottomleft button = https://c.test/i/one.png click = "
-              "https://c.test/p?x=1");
+    EXPECT_EQ(
+        feed.corner[0].ToString(),
+        "priority = 3 scale = 0.25 align = bottomleft button = https://c.test/i/one.png click = "
+        "https://c.test/p?x=1");
     ASSERT_EQ(feed.bottom.size(), 1u);
-    EXPECT_EQ(feed.bottom[0].buttonClickLink,
-              "https://s.test/d?id=a&referrer=utm_source%3DTiddlekin_Train%26utm_medium%3Dicon_style");
-    EXPECT_EQ(feed.bottom[0].ToString(), "button = https://c.test/i/b.png click = " + feed.bottom[0].buttonClickLink);
+    EXPECT_EQ(
+        feed.bottom[0].buttonClickLink,
+        "https://s.test/d?id=a&referrer=utm_source%3DTiddlekin_Train%26utm_medium%3Dicon_style");
+    EXPECT_EQ(feed.bottom[0].ToString(),
+              "button = https://c.test/i/b.png click = " + feed.bottom[0].buttonClickLink);
 }
 
 TEST(MoreAppsFeedReader, BottomEntriesDoNotDependOnTheCornerList) {
-    const std::string bottom = "<Icon><Bottom Imagelink=\"https://c.test/1.png\" ImageClicklink=\"https://s.test/?a\"/>"
-                               "<Bottom Imagelink=\"ftp://c.test/2.png\" ImageClicklink=\"https://s.test/?b\"/>"
-                               "<Bottom Imagelink=\"https://c.test/3.png\"/></Icon>"
-                               "<Icon><Bottom Imagelink=\"https://c.test/4.png\" ImageClicklink=\"https://s.test/?d\"/></Icon>";
-    const MoreAppsFeed feed = readMoreAppsFeed("<LOAD>" + img("x", "0.2", "topleft") + bottom + "</LOAD>");
+    const std::string bottom =
+        "<Icon><Bottom Imagelink=\"https://c.test/1.png\" ImageClicklink=\"https://s.test/?a\"/>"
+        "<Bottom Imagelink=\"ftp://c.test/2.png\" ImageClicklink=\"https://s.test/?b\"/>"
+        "<Bottom Imagelink=\"https://c.test/3.png\"/></Icon>"
+        "<Icon><Bottom Imagelink=\"https://c.test/4.png\" "
+        "ImageClicklink=\"https://s.test/?d\"/></Icon>";
+    const MoreAppsFeed feed =
+        readMoreAppsFeed("<LOAD>" + img("x", "0.2", "topleft") + bottom + "</LOAD>");
     EXPECT_FALSE(feed.cornerOk);
     ASSERT_EQ(feed.bottom.size(), 2u) << "the ftp picture and the missing store link are left out";
     EXPECT_EQ(feed.bottom[1].buttonDownloadLink, "https://c.test/4.png");
@@ -116,8 +140,10 @@ TEST(MoreAppsFeedReader, HostileDocumentsEndQuickly) {
     }
     many += "</LOAD>";
     const std::string huge = "<LOAD>" + std::string(kMaxFeedBytes, ' ') + "</LOAD>";
-    const std::string entity = "<!DOCTYPE LOAD [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;\">]>"
-                               "<LOAD>" + img("&b;", "0.2", "topleft") + "</LOAD>";
+    const std::string entity =
+        "<!DOCTYPE LOAD [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;\">]>"
+        "<LOAD>" +
+        img("&b;", "0.2", "topleft") + "</LOAD>";
     struct Case {
         const char* name;
         const std::string& xml;
@@ -146,13 +172,18 @@ TEST(MoreAppsVideoFeedReader, Entries) {
         std::size_t entries;
     } cases[] = {
         {"three links",
-         "<LOAD><Link AppName=\"A\" VideoLink=\"https://v.test/a.mp4\" AppLink=\"https://s.test/?a\"/>"
+         "<LOAD><Link AppName=\"A\" VideoLink=\"https://v.test/a.mp4\" "
+         "AppLink=\"https://s.test/?a\"/>"
          "<Link AppName=\"B\" VideoLink=\"https://v.test/b.mp4\" AppLink=\"https://s.test/?b\"/>"
-         "<Link AppName=\"\" VideoLink=\"http://v.test/c.mp4\" AppLink=\"https://s.test/?c\"/></LOAD>",
+         "<Link AppName=\"\" VideoLink=\"http://v.test/c.mp4\" "
+         "AppLink=\"https://s.test/?c\"/></LOAD>",
          true, 3},
-        {"missing store link", "<LOAD><Link AppName=\"A\" VideoLink=\"https://v.test/a.mp4\"/></LOAD>", true, 0},
+        {"missing store link",
+         "<LOAD><Link AppName=\"A\" VideoLink=\"https://v.test/a.mp4\"/></LOAD>", true, 0},
         {"video of an unknown scheme",
-         "<LOAD><Link AppName=\"A\" VideoLink=\"rtsp://v.test/a\" AppLink=\"https://s.test/?a\"/></LOAD>", true, 0},
+         "<LOAD><Link AppName=\"A\" VideoLink=\"rtsp://v.test/a\" "
+         "AppLink=\"https://s.test/?a\"/></LOAD>",
+         true, 0},
         {"huge name",
          "<LOAD><Link AppName=\"" + std::string(10000, 'n') +
              "\" VideoLink=\"https://v.test/a.mp4\" AppLink=\"https://s.test/?a\"/></LOAD>",
@@ -167,7 +198,8 @@ TEST(MoreAppsVideoFeedReader, Entries) {
         EXPECT_EQ(feed.entries.size(), c.entries);
     }
     const VideoFeed feed = readVideoFeed(
-        "<LOAD><Link AppName=\"Ducks\" VideoLink=\"https://v.test/d.mp4\" AppLink=\"https://s.test/?id=d\"/></LOAD>");
+        "<LOAD><Link AppName=\"Ducks\" VideoLink=\"https://v.test/d.mp4\" "
+        "AppLink=\"https://s.test/?id=d\"/></LOAD>");
     ASSERT_EQ(feed.entries.size(), 1u);
     EXPECT_EQ(feed.entries[0].AppName, "Ducks");
     EXPECT_EQ(feed.entries[0].Video, "https://v.test/d.mp4");

@@ -148,7 +148,7 @@ void PromoTest::serveStandard(const std::string& version) {
     }
 }
 
-void PromoTest::launch(bool online) {
+void PromoTest::launch(bool online, bool webView) {
     engine_.reset();
     web_.reset();
     platform_curl::CurlLimits limits = quickCurlLimits();
@@ -161,13 +161,16 @@ void PromoTest::launch(bool online) {
                                 : engine::NetworkReachability::NotReachable;
     facts.persistentDataPath = data();
     device_ = std::make_unique<engine::FixedDeviceFacts>(facts);
-    engine_ = std::make_unique<engine::Engine>(
-        engine::EngineConfig{.screenWidth = 1080,
-                             .screenHeight = 720,
-                             .contentDir = dir_ / "content",
-                             .dataDir = data()},
-        engine::Platform{
-            .video = &video_, .web = web_.get(), .urls = &urls_, .device = device_.get()});
+    engine_ =
+        std::make_unique<engine::Engine>(engine::EngineConfig{.screenWidth = 1080,
+                                                              .screenHeight = 720,
+                                                              .contentDir = dir_ / "content",
+                                                              .dataDir = data()},
+                                         engine::Platform{.video = &video_,
+                                                          .web = web_.get(),
+                                                          .urls = &urls_,
+                                                          .device = device_.get(),
+                                                          .bridge = webView ? &bridge_ : nullptr});
     ASSERT_TRUE(engine_->content()->ok()) << engine_->content()->error();
     ASSERT_TRUE(engine_->scenes().loadSceneNow("Promo"));
     plugin_ = NorrikPlugin::PluginManager::Instance(*engine_);
@@ -190,6 +193,22 @@ void PromoTest::runFrames(int frames) {
         engine_->step();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+std::vector<std::string> PromoTest::nativeCalls() const {
+    std::vector<std::string> out;
+    for (const auto& c : bridge_.calls) out.push_back(c.method);
+    return out;
+}
+
+int PromoTest::gatesPassed() const {
+    int n = 0;
+    for (const Reported& e : events_) {
+        if (e.name != "Parental_Gate") continue;
+        const auto it = e.params.find("Feedback");
+        n += it != e.params.end() && it->second == "Pass" ? 1 : 0;
+    }
+    return n;
 }
 
 engine::Canvas* PromoTest::canvas() {

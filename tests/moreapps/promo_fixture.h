@@ -26,6 +26,7 @@
 #include "platform/curl/curl_web_requests.h"
 #include "platform/ffmpeg/ffmpeg_video.h"
 #include "tests/support/fault_server.h"
+#include "tests/support/recording_bridge.h"
 #include "tests/support/temp_dir.h"
 
 namespace tk_test {
@@ -62,7 +63,8 @@ class PromoTest : public ::testing::Test {
 
     // A new engine (a new launch) on the same data folder; its PluginManager starts the feed.
     // Offline: the device reports no network and no http request leaves the machine.
-    void launch(bool online = true);
+    // With `webView`, a native side that is there (calls recorded) shows promotion pages.
+    void launch(bool online = true, bool webView = false);
     engine::Engine& engine() { return *engine_; }
     NorrikPlugin::PluginManager& plugin() { return *plugin_; }
     NorrikPlugin::MoreApps::MoreAppsThumb& thumb() { return *plugin_->moreAppsThumb(); }
@@ -85,11 +87,17 @@ class PromoTest : public ::testing::Test {
     std::unique_ptr<platform_curl::CurlWebRequests> web_;
     std::unique_ptr<engine::FixedDeviceFacts> device_;
     engine::NullUrlOpener urls_;
+    RecordingBridge bridge_;
     engine::video::FfmpegVideoBackend video_;
     std::unique_ptr<engine::Engine> engine_;
     NorrikPlugin::PluginManager* plugin_ = nullptr;
     std::vector<Reported> events_;
     std::map<std::string, std::string> pictures_;  // served by serveStandard, by file name
+
+    // Names of the native calls made, in order.
+    std::vector<std::string> nativeCalls() const;
+    // How often the parental gate was passed.
+    int gatesPassed() const;
 };
 
 }  // namespace tk_test

@@ -60,7 +60,8 @@ TEST(MoreAppsRotation, EdgeCases) {
     }
     EXPECT_FALSE(chooseRotationEntry(same, table, 3).indexReset);
     // No entries, or only priority 0: an empty table and nothing to show.
-    for (const auto& entries : {std::vector<XmlContent>{}, std::vector<XmlContent>{entry(0, "zero")}}) {
+    for (const auto& entries :
+         {std::vector<XmlContent>{}, std::vector<XmlContent>{entry(0, "zero")}}) {
         const auto empty = buildRotationTable(entries, random);
         EXPECT_TRUE(empty.empty());
         EXPECT_FALSE(chooseRotationEntry(entries, empty, 0).entry.has_value());
