@@ -61,6 +61,8 @@ void MoreAppsVideo::start() {
         button->addListener([this] { OnTapped(); });
     }
     if (Screen_) {
+        // Into the tile's picture, never over the camera's view.
+        Screen_->renderMode = engine::VideoRenderMode::RenderTexture;
         Screen_->playOnAwake = false;
         Screen_->isLooping = true;
     }
@@ -126,7 +128,6 @@ void MoreAppsVideo::update() {
         image->color = {1.f, 1.f, 1.f, 1.f};
         image->video = Screen_;
     }
-    screen->renderMode = engine::VideoRenderMode::RenderTexture;
     if (!screen->isPlaying()) screen->play();
     videoReady_ = true;
 }

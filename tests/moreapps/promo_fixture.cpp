@@ -106,7 +106,10 @@ void PromoTest::SetUp() {
     dir_.write("content/scenes/Promo.json", scene);
     dir_.write("content/scenes/Other.json", scene);
     dir_.write("content/assets.json", shipped("assets.json"));
-    dir_.write("content/templates/ParentalGate.json", shipped("templates/ParentalGate.json"));
+    for (const char* t : {"ParentalGate", "MoreAppsVideo"}) {
+        dir_.write(std::string("content/templates/") + t + ".json",
+                   shipped(std::string("templates/") + t + ".json"));
+    }
 }
 
 void PromoTest::TearDown() {
