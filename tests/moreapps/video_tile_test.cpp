@@ -22,8 +22,10 @@ class VideoTileTest : public tk_test::PromoTest {
     void serveVideoFeed() {
         std::string xml = "<LOAD>";
         for (const char* name : {"Duck Pond", "Moon Bus", "Tiny Farm"}) {
-            xml += std::string("<Link AppName=\"") + name + "\" VideoLink=\"" + server_.url("/video/tile.mp4") +
-                   "\" AppLink=\"https://apps.store.test/details?id=" + std::string(name).substr(0, 4) + "\"/>";
+            xml += std::string("<Link AppName=\"") + name + "\" VideoLink=\"" +
+                   server_.url("/video/tile.mp4") +
+                   "\" AppLink=\"https://apps.store.test/details?id=" +
+                   std::string(name).substr(0, 4) + "\"/>";
         }
         server_.serve(tk_test::kVideoFeedPath, xml + "</LOAD>", "application/xml");
         server_.serve("/video/tile.mp4", tk_test::promoVideo(), "video/mp4");
@@ -84,7 +86,8 @@ TEST_F(VideoTileTest, OfflineHidesEveryChildAndMakesNoRequest) {
     MoreAppsVideo& tile = placeTile();
     runFrames(5);
     EXPECT_FALSE(tile.InternetON());
-    for (engine::GameObject* c : tile.gameObject().children()) EXPECT_FALSE(c->activeSelf()) << c->name();
+    for (engine::GameObject* c : tile.gameObject().children())
+        EXPECT_FALSE(c->activeSelf()) << c->name();
     tile.gameObject().getComponent<engine::Button>()->click();
     runFrames(30);
     EXPECT_EQ(engine().findComponent<NorrikPlugin::UI::Parentalgate::ParentalGate>(), nullptr);
