@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 
 MODE=${1:-headless}
 PORT=${DEMO_PORT:-8123}
-OUT=${DEMO_OUT:-build/moreapps-demo}
+OUT=$(realpath -m "${DEMO_OUT:-build/moreapps-demo}")
 BIN=build/release/tiddlekin-train
 SERVER=build/release/moreapps_demo
 
@@ -51,8 +51,8 @@ fi
 
 launch() {  # name, version served
   start_server "$2"
-  "$BIN" --headless --scene SelectionScreen --seconds 30 --no-autoplay --data-dir "$OUT/data" \
-    --trace "$OUT/$1.jsonl" --screenshot "$OUT/$1.png" --at 29 --quiet
+  "$BIN" --headless --scene SelectionScreen --seconds 3000 --no-autoplay --data-dir "$OUT/data" \
+    --trace "$OUT/$1.jsonl" --screenshot "$OUT/$1.png" --at 2999 --quiet
   echo "== $1 launch (version \"$2\" served): requests"
   python3 - "$OUT/$1.jsonl" <<'PY'
 import json, sys

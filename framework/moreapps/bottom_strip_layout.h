@@ -2,7 +2,8 @@
 // The bottom strip's numbers, in screen pixels, for a screen W pixels wide: a panel of
 // W x 0.35 by W x 0.25 / 3 at the bottom centre, 10 pixels up; inner margins left
 // (W x 0.3) / 3.2 and right, top, bottom and spacing W x 0.3 / 40, each truncated toward zero.
-// And the choice of up to three different entries to show in it.
+// The icons are squares as tall as the panel less its top and bottom margins. And the choice of
+// up to three different entries to show in it.
 #include <cstddef>
 #include <vector>
 

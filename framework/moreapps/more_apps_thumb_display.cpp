@@ -273,6 +273,11 @@ engine::Sequence MoreAppsThumb::DownloadAndDisplayThumbBottom(engine::ObjectRef 
     row.padding = {units(layout.left), units(layout.right), units(layout.top),
                    units(layout.bottom)};
     row.spacing = static_cast<float>(layout.spacing) * unit;
+    // Square icons as tall as the panel's inside, so that the pictures keep their shape.
+    row.childControlWidth = row.childControlHeight = false;
+    row.childForceExpandWidth = row.childForceExpandHeight = false;
+    const float side =
+        static_cast<float>(static_cast<int>(layout.height) - layout.top - layout.bottom) * unit;
     strip.setActive(false);  // hidden while it is filled
 
     const std::vector<std::size_t> chosen =
@@ -281,6 +286,7 @@ engine::Sequence MoreAppsThumb::DownloadAndDisplayThumbBottom(engine::ObjectRef 
         if (!stripRef) co_return;
         const XmlContentBottom entry = xmlContentBottoms_[chosen[i]];
         engine::GameObject& icon = uiChild(*stripRef.get(), "MoreAppsBottom_" + std::to_string(i));
+        icon.getComponent<engine::RectTransform>()->sizeDelta = {side, side};
         const engine::ObjectRef iconRef = icon.ref();
         auto& button = icon.addComponent<engine::Button>();
         UI::UIManager* ui = owner_.ui();

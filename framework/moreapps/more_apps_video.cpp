@@ -117,7 +117,8 @@ engine::Sequence MoreAppsVideo::DownloadVideo(std::string link) {
         co_return;
     }
     if (!Screen_) co_return;
-    Screen_->url = file.string();
+    // Absolute: a relative data folder would otherwise be looked for among the content files.
+    Screen_->url = fs::absolute(file, ec).string();
     Screen_->prepare();
 }
 

@@ -1,6 +1,6 @@
-// A toddler at the screen: 10^5 random taps over a screen with the corner thumbnail, the bottom
-// strip and the video tile up (the gate appearing whenever one is tapped). The URL opener is
-// reached only after a passed gate, once per pass at most.
+// A toddler at the screen: 10^5 random taps (four seeds of 25,000) over a screen with the corner
+// thumbnail, the bottom strip and the video tile up (the gate appearing whenever one is tapped).
+// The URL opener is reached only after a passed gate, once per pass at most.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -16,9 +16,9 @@
 
 namespace {
 
-class RandomTapsTest : public tk_test::PromoTest {};
+class RandomTapsTest : public tk_test::PromoTest, public ::testing::WithParamInterface<unsigned> {};
 
-TEST_F(RandomTapsTest, NoWayOutWithoutAPassedGate) {
+TEST_P(RandomTapsTest, NoWayOutWithoutAPassedGate) {
     serveStandard();
     std::string xml = "<LOAD><Link AppName=\"Duck Pond\" VideoLink=\"" +
                       server_.url("/video/tile.mp4") +
@@ -46,18 +46,18 @@ TEST_F(RandomTapsTest, NoWayOutWithoutAPassedGate) {
     }
     targets.push_back(tile.getComponent<engine::RectTransform>()->screenRect());
 
-    std::mt19937 random(12345);
+    std::mt19937 random(GetParam());
     std::uniform_real_distribution<float> x(0.f, 1080.f), y(0.f, 720.f), unit(0.f, 1.f);
     std::size_t opened = 0;
     int passes = 0;
-    for (int tap = 0; tap < 100000; ++tap) {
+    for (int tap = 0; tap < 25000; ++tap) {
         engine::Vec2 at{x(random), y(random)};
         if (tap % 2 == 0) {
             const engine::UiRect& r = targets[random() % targets.size()];
             at = r.min + engine::Vec2(unit(random), unit(random)) * r.size();
         }
+        // A quick tap: pressed and let go within one frame.
         engine().input().queue({engine::PointerPhase::Down, 0, at});
-        engine().step();
         engine().input().queue({engine::PointerPhase::Up, 0, at});
         engine().step();
         const int nowPassed = gatesPassed();
@@ -76,5 +76,7 @@ TEST_F(RandomTapsTest, NoWayOutWithoutAPassedGate) {
         EXPECT_TRUE(page || store) << url;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomTapsTest, ::testing::Values(1u, 2u, 3u, 4u));
 
 }  // namespace
