@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <locale>
+#include <sstream>
 
 namespace NorrikPlugin::MoreApps {
 namespace {
@@ -27,9 +29,14 @@ std::optional<std::int64_t> parseWholeInteger(std::string_view text) {
 std::optional<double> parseWholeNumber(std::string_view text) {
     text = trimmed(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    // Read with the classic locale, whatever the process's: "0.25" everywhere. (Android's
+    // standard library has no floating-point from_chars.)
+    if (text.empty()) return std::nullopt;
+    std::istringstream in{std::string(text)};
+    in.imbue(std::locale::classic());
     double value = 0.0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    in >> std::noskipws >> value;
+    if (in.fail() || in.peek() != std::char_traits<char>::eof()) return std::nullopt;
     if (!std::isfinite(value)) return std::nullopt;
     return value;
 }
