@@ -163,16 +163,13 @@ engine::Sequence MoreAppsThumb::DownloadXmlData() {
                 (response.error.empty() ? std::string("no answer") : response.error));
             co_return;
         }
-        text = response.text();
+        xmlDoc_ = readMoreAppsFeed(response.text());
         // Only a feed that reads is kept: a bad answer is fetched again at the next launch.
-        if (!readMoreAppsFeed(*text).loaded) {
-            logProblems(readMoreAppsFeed(*text).problems);
-            co_return;
+        if (xmlDoc_.loaded && !writeCacheFile(file, response.bytes)) {
+            engine::Log::debug("MoreApps: feed not cached");
         }
-        if (!writeCacheFile(file, response.bytes)) engine::Log::debug("MoreApps: feed not cached");
     }
-    if (!text) co_return;
-    xmlDoc_ = readMoreAppsFeed(*text);
+    if (text) xmlDoc_ = readMoreAppsFeed(*text);
     logProblems(xmlDoc_.problems);
     if (!xmlDoc_.loaded) co_return;
     xmlReady_ = true;
