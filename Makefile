@@ -2,7 +2,7 @@
 SOURCE_DIRS := engine platform framework ride train elements app runner tests bench tools fuzz
 SOURCES = $(shell find $(SOURCE_DIRS) -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null)
 
-.PHONY: setup build play test soak bench tsan fuzz format format-check clean
+.PHONY: setup build play test soak bench tsan fuzz moreapps-demo format format-check clean
 
 setup:
 	scripts/setup.sh
@@ -47,6 +47,10 @@ fuzz: setup
 	cmake --preset fuzz
 	cmake --build --preset fuzz
 	scripts/fuzz.sh build/fuzz $(or $(FUZZ_SECONDS),600)
+
+# The cross-promotion loop against a feed served on 127.0.0.1 (docs/moreapps-demo.md).
+moreapps-demo: setup
+	scripts/moreapps-demo.sh $(DEMO_MODE)
 
 format:
 	clang-format -i $(SOURCES)

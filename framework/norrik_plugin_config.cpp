@@ -25,6 +25,7 @@ constexpr const char* kDefaultContentHost = "https://content.norrik.example";
 constexpr const char* kDefaultVideoHost = "https://video-eu.content.norrik.example";
 constexpr const char* kDefaultWebSite = "https://www.norrik.example";
 constexpr const char* kDefaultStoreAppDetails = "https://play.google.com/store/apps/details?id=";
+constexpr const char* kDefaultBucketLabel = "content";  // the default content host's first label
 
 constexpr const char* kFileName = "norrik-config.json";
 
@@ -66,6 +67,7 @@ const Field kFields[] = {
     {"webSite", "NORRIK_WEB_SITE", &NorrikPluginConfig::Values::webSite, false},
     {"storeAppDetails", "NORRIK_STORE_APP_DETAILS", &NorrikPluginConfig::Values::storeAppDetails,
      false},
+    {"bucketLabel", "NORRIK_BUCKET_LABEL", &NorrikPluginConfig::Values::bucketLabel, false},
 };
 
 // A list of exactly `count` non-empty texts.
@@ -77,6 +79,17 @@ bool textsFrom(const nlohmann::json& j, std::size_t count, std::vector<std::stri
         sites.push_back(site.get<std::string>());
     }
     out = std::move(sites);
+    return true;
+}
+
+bool storeHostsFrom(const nlohmann::json& j, std::vector<std::string>& out) {
+    if (!j.is_array() || j.empty()) return false;
+    std::vector<std::string> hosts;
+    for (const auto& host : j) {
+        if (!host.is_string() || host.get<std::string>().empty()) return false;
+        hosts.push_back(host.get<std::string>());
+    }
+    out = std::move(hosts);
     return true;
 }
 
@@ -210,6 +223,11 @@ void applyFile(const std::filesystem::path& file, NorrikPluginConfig::Values& va
             ignored("\"siblingApps\" (not a list of four texts)");
         }
     }
+    if (const auto it = doc.find("storeHosts"); it != doc.end()) {
+        if (!storeHostsFrom(*it, values.storeHosts)) {
+            ignored("\"storeHosts\" (not a list of texts)");
+        }
+    }
     if (const auto it = doc.find("network"); it != doc.end()) {
         std::string why;
         if (!networkFrom(*it, values.network, why)) ignored("\"network\" (" + why + ")");
@@ -249,6 +267,14 @@ void applyEnvironment(NorrikPluginConfig::Values& values, bool analyticsOff) {
             engine::Log::error("NorrikPluginConfig: NORRIK_PROBE_SITES does not name three sites");
         }
     }
+    if (auto v = env("NORRIK_STORE_HOSTS"); v && !v->empty()) {
+        std::vector<std::string> hosts;
+        std::stringstream list(*v);
+        for (std::string host; std::getline(list, host, ',');) {
+            if (!host.empty()) hosts.push_back(host);
+        }
+        if (!hosts.empty()) values.storeHosts = std::move(hosts);
+    }
 }
 
 const NorrikPluginConfig::Values& current() {
@@ -267,6 +293,7 @@ NorrikPluginConfig::Values NorrikPluginConfig::defaults() {
     v.videoHost = kDefaultVideoHost;
     v.webSite = kDefaultWebSite;
     v.storeAppDetails = kDefaultStoreAppDetails;
+    v.bucketLabel = kDefaultBucketLabel;
     return v;
 }
 

@@ -5,10 +5,11 @@
 //
 //   file: $NORRIK_CONFIG_FILE, else <persistent data folder>/norrik-config.json
 //         {"analyticsKey": "...", "serverUrl": "https://...", "contentHost": "https://...",
-//          "videoHost": "https://...", "webSite": "https://...",
+//          "videoHost": "https://...", "webSite": "https://...", "bucketLabel": "...",
 //          "storeAppDetails": "https://.../store/apps/details?id=",
 //          "siblingApps": ["com...", "com...", "com...", "com..."],
 //          "probeSites": ["http://...", "http://...", "http://..."],
+//          "storeHosts": ["store.example", ...],
 //          "network": {"connectTimeoutSeconds": 15, "lowSpeedBytesPerSecond": 32,
 //                      "lowSpeedSeconds": 30, "timeoutSeconds": 300,
 //                      "maxResponseBytes": 67108864, "maxRedirects": 5,
@@ -20,7 +21,8 @@
 //                        "uploadTimeoutSeconds": 30}}   (every key optional)
 //   environment: NORRIK_ANALYTICS_KEY, NORRIK_SERVER_URL, NORRIK_CONTENT_HOST,
 //                NORRIK_VIDEO_HOST, NORRIK_WEB_SITE, NORRIK_STORE_APP_DETAILS,
-//                NORRIK_PROBE_SITES (comma-separated), NORRIK_ANALYTICS_COLLECTOR
+//                NORRIK_BUCKET_LABEL, NORRIK_ANALYTICS_COLLECTOR, NORRIK_PROBE_SITES and
+//                NORRIK_STORE_HOSTS (comma-separated)
 //
 // An empty address is ignored (the previous layer's value stays); an empty analytics key is
 // taken as given and leaves the analytics client idle. Each field of the file is checked alone:
@@ -49,6 +51,12 @@ class NorrikPluginConfig {
         // Store package identifiers of the studio's four sibling apps (the promotion slots).
         std::vector<std::string> siblingApps = {"com.tiddlekin.tractor", "com.tiddlekin.boats",
                                                 "com.tiddlekin.rockets", "com.tiddlekin.bus"};
+        // The content host's first label: removed (with its ".") from caught store links.
+        std::string bucketLabel;
+        // Hosts of the app stores: a link whose host is one of them, or below one, leaves the
+        // cross-promotion page for the store (behind the parental gate).
+        std::vector<std::string> storeHosts = {"play.google.com", "apps.apple.com",
+                                               "amazon.com"};
         // The connectivity probe's three sites, tried in order.
         std::vector<std::string> probeSites = {"http://www.google.com", "http://www.bing.com",
                                                "http://duckduckgo.com"};

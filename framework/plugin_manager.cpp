@@ -11,6 +11,7 @@
 #include "framework/analytics/analytics_manager.h"
 #include "framework/assets/asset_manager.h"
 #include "framework/localization/localization_manager.h"
+#include "framework/moreapps/more_apps_thumb.h"
 #include "framework/norrik_plugin_config.h"
 #include "framework/plugin_resources.h"
 #include "framework/ui/ui_manager.h"
@@ -88,11 +89,14 @@ void PluginManager::createServices() {
     _ui = std::make_unique<UI::UIManager>(*this);
     _analytics = std::make_unique<Analytics::AnalyticsManager>(*this);
     _webView = std::make_unique<WebView::WebViewManager>(*engine().platform().bridge);
+    _moreAppsThumb = std::make_unique<MoreApps::MoreAppsThumb>(*this);
 }
 
 void PluginManager::update() {
     if (find(engine()) != this) return;
-    if (moreAppsClose_.take() == 0) return;
+    std::uint64_t closes = moreAppsClose_.take();
+    if (_moreAppsThumb) closes += _moreAppsThumb->takeFrameNotices();
+    if (closes == 0) return;
     if (webViewClosed.hasSubscribers()) webViewClosed.raise(true);
 }
 

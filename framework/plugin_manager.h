@@ -60,7 +60,7 @@ class PluginManager : public engine::Component {
     UI::UIManager* ui() const { return _ui.get(); }
     PlayerInfo* playerInfo() const { return _playerInfo; }
     WebView::WebViewManager* webView() const { return _webView.get(); }
-    MoreApps::MoreAppsThumb* moreAppsThumb() const { return _moreAppsThumb; }
+    MoreApps::MoreAppsThumb* moreAppsThumb() const { return _moreAppsThumb.get(); }
     Localization::CSV::LocalizationManager* localization() const { return _localization.get(); }
 
     // Raised with status = true on the main thread, the frame after the cross-promotion web view
@@ -104,7 +104,7 @@ class PluginManager : public engine::Component {
     std::unique_ptr<UI::UIManager> _ui;
     std::unique_ptr<Analytics::AnalyticsManager> _analytics;
     std::unique_ptr<WebView::WebViewManager> _webView;
-    MoreApps::MoreAppsThumb* _moreAppsThumb = nullptr;
+    std::unique_ptr<MoreApps::MoreAppsThumb> _moreAppsThumb;
     PlayerInfo* _playerInfo = nullptr;  // never filled: player information has its own singleton
 
     NoticeRelay moreAppsClose_;

@@ -4,6 +4,8 @@
 #include "engine/game_object.h"
 
 #include "engine/content/registry.h"
+#include "framework/moreapps/more_apps_bottom_strip.h"
+#include "framework/moreapps/more_apps_video.h"
 #include "framework/plugin_manager.h"
 #include "framework/plugin_resources.h"
 #include "framework/ui/answer_text.h"
@@ -18,6 +20,10 @@ void registerFrameworkComponents(engine::content::ComponentRegistry& registry) {
     if (registry.find("PluginManager") == nullptr) registry.add<PluginManager>("PluginManager");
     if (registry.find("PluginResources") == nullptr) {
         registry.add<PluginResources>("PluginResources");
+    }
+    if (registry.find("MoreAppsVideo") == nullptr) {
+        registry.add<MoreApps::MoreAppsVideo>("MoreAppsVideo");
+        registry.add<MoreApps::MoreAppsBottomStrip>("MoreAppsBottomStrip");
     }
     if (registry.find("ParentalGate") == nullptr) {
         registry.add<UI::Parentalgate::ParentalGate>("ParentalGate");

@@ -16,6 +16,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
@@ -256,6 +257,16 @@ void SceneRenderer::drawUiTree(GameObject& o, float canvasScale) {
                 backend_.drawUiImage(r, *image->sprite, c, image->preserveAspect);
             } else {
                 backend_.drawUiRect(r, c);
+            }
+            ++stats_.uiElements;
+        });
+        o.forEachComponent<RawImage>([&](const RawImage& raw) {
+            if (!raw.enabled() || raw.color.a <= 0.f) return;
+            int w = 0, h = 0;
+            if (const std::uint8_t* px = raw.pixels(w, h)) {
+                backend_.drawPixels(r, px, w, h);
+            } else {
+                backend_.drawUiRect(r, raw.color);
             }
             ++stats_.uiElements;
         });

@@ -5,6 +5,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/horizontal_layout_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
@@ -14,6 +15,7 @@ void registerUiComponents(ComponentRegistry& registry) {
     registry.add<RectTransform>("RectTransform");
     registry.add<Canvas>("Canvas");
     registry.add<Image>("Image");
+    registry.add<RawImage>("RawImage");
     registry.add<Text>("Text");
     registry.add<Button>("Button");
     registry.add<HorizontalLayoutGroup>("HorizontalLayoutGroup");

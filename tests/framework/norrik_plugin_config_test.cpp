@@ -215,6 +215,35 @@ TEST_F(ConfigTest, TheStoreAddressAndTheSiblingAppsAreSettings) {
     EXPECT_EQ(NorrikPluginConfig::values().storeAppDetails, "https://127.0.0.1:3/d?id=");
 }
 
+TEST_F(ConfigTest, TheStoreHostsAndTheBucketLabelAreSettings) {
+    const auto defaults = NorrikPluginConfig::defaults();
+    EXPECT_EQ(defaults.bucketLabel, "content") << "the default content host's first label";
+    EXPECT_EQ(defaults.storeHosts.size(), 3u);
+    writeFile(configFile(), R"({"storeHosts": ["store.one.test", "store.two.test"],
+                                 "bucketLabel": "promo"})");
+    NorrikPluginConfig::load(dir_.path());
+    EXPECT_EQ(NorrikPluginConfig::values().storeHosts,
+              (std::vector<std::string>{"store.one.test", "store.two.test"}));
+    EXPECT_EQ(NorrikPluginConfig::values().bucketLabel, "promo");
+    {
+        ScopedEnv hosts("NORRIK_STORE_HOSTS", "a.test,,b.test");
+        ScopedEnv label("NORRIK_BUCKET_LABEL", "bucket7");
+        NorrikPluginConfig::load(dir_.path());
+        EXPECT_EQ(NorrikPluginConfig::values().storeHosts,
+                  (std::vector<std::string>{"a.test", "b.test"}));
+        EXPECT_EQ(NorrikPluginConfig::values().bucketLabel, "bucket7");
+    }
+    // A list with a non-text, or an empty list, is ignored with one error line.
+    for (const char* bad : {R"({"storeHosts": ["a.test", 3]})", R"({"storeHosts": []})"}) {
+        SCOPED_TRACE(bad);
+        writeFile(configFile(), bad);
+        LogCapture log;
+        NorrikPluginConfig::load(dir_.path());
+        EXPECT_TRUE(log.anyAt(LogLevel::Error));
+        EXPECT_EQ(NorrikPluginConfig::values().storeHosts, defaults.storeHosts);
+    }
+}
+
 TEST_F(ConfigTest, OverrideForTestsReplacesEverythingUntilTheNextLoad) {
     auto values = NorrikPluginConfig::defaults();
     values.contentHost = "http://127.0.0.1:9";

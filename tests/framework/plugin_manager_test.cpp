@@ -12,6 +12,7 @@
 #include "framework/analytics/analytics_manager.h"
 #include "framework/assets/asset_manager.h"
 #include "framework/localization/localization_manager.h"
+#include "framework/moreapps/more_apps_thumb.h"
 #include "framework/plugin_resources.h"
 #include "framework_fixture.h"
 
@@ -43,8 +44,10 @@ TEST_F(PluginManagerTest, InstanceIsCreatedOnceOnAPersistentObject) {
     ASSERT_NE(first->localization(), nullptr);
     EXPECT_FALSE(first->localization()->isReady()) << "the shipped settings name no table";
     EXPECT_EQ(first->localization()->GetText("ok", "Ok"), "Ok");
-    // Services built by later parts of the framework are not there yet.
-    EXPECT_EQ(first->moreAppsThumb(), nullptr);
+    // The cross-promotion service comes last; with the placeholder content host it fetches
+    // nothing and is ready at once.
+    ASSERT_NE(first->moreAppsThumb(), nullptr);
+    EXPECT_TRUE(first->moreAppsThumb()->readyToDisplay());
     EXPECT_EQ(first->playerInfo(), nullptr);
     // No content library: no resource template either.
     EXPECT_EQ(first->Resources(), nullptr);

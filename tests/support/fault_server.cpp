@@ -52,11 +52,13 @@ std::string FaultServer::url(std::string_view path) const {
 void FaultServer::serve(const std::string& path, std::string body, std::string contentType) {
     std::lock_guard lock(mutex_);
     served_[path] = Served{std::move(body), std::move(contentType)};
+    redirects_.erase(path);
 }
 
 void FaultServer::serveRedirect(const std::string& path, std::string target) {
     std::lock_guard lock(mutex_);
     redirects_[path] = std::move(target);
+    served_.erase(path);
 }
 
 int FaultServer::hits(const std::string& path) const {

@@ -51,10 +51,11 @@ class FaultServer {
     int port() const { return port_; }
     std::string url(std::string_view path) const;
 
-    // Answers GET `path` with 200 and `body`.
+    // Answers GET `path` with 200 and `body` (replacing an earlier answer or redirect).
     void serve(const std::string& path, std::string body,
                std::string contentType = "application/octet-stream");
-    // Answers GET `path` with a 302 to `target` (a path of this server or any URL).
+    // Answers GET `path` with a 302 to `target` (a path of this server or any URL), replacing
+    // an earlier answer.
     void serveRedirect(const std::string& path, std::string target);
     // Requests that reached the server, for one path or for all.
     int hits(const std::string& path) const;
