@@ -144,7 +144,15 @@ void Animator::update() {
     apply(looping ? std::fmod(elapsed, length) : std::min(elapsed, length));
     fireEvents(previous, looping ? elapsed : std::min(elapsed, length));
     // Ends on its last keyframe (unless an event handler started another clip).
-    if (clip_ == clip && !looping && elapsed >= length) clip_ = nullptr;
+    if (clip_ == clip && !looping && elapsed >= length) {
+        clip_ = nullptr;
+        // A reaction over, the idle loop takes up again (birds go on flapping after a tap).
+        if (!defaultState.empty() && clip->name != defaultState) {
+            if (const auto* c = controllerData()) {
+                if (const auto* idle = c->clip(defaultState)) startClip(*idle);
+            }
+        }
+    }
 }
 
 void Animator::apply(float t) {
