@@ -1,6 +1,7 @@
 #include "runner/autoplay.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/camera.h"
@@ -61,6 +62,64 @@ void Autoplay::up(engine::Engine& e) {
     e.input().queue({engine::PointerPhase::Up, 0, at_});
 }
 
+bool Autoplay::startPlay(engine::Engine& e, double now) {
+    const std::vector<PlayTarget> targets = findPlayTargets(e);
+    if (targets.empty()) return false;
+    std::vector<const PlayTarget*> byKind[3];
+    for (const PlayTarget& t : targets) byKind[static_cast<int>(t.kind)].push_back(&t);
+    auto pick = [&](const std::vector<const PlayTarget*>& from) {
+        const auto n = static_cast<double>(from.size());
+        const auto k = static_cast<std::size_t>(std::min(n - 1.0, std::floor(uniform(0.0, n))));
+        return *from[k];
+    };
+    const auto& drags = byKind[static_cast<int>(PlayTarget::Kind::Drag)];
+    const auto& presses = byKind[static_cast<int>(PlayTarget::Kind::Press)];
+    const auto& taps = byKind[static_cast<int>(PlayTarget::Kind::Tap)];
+    // Every draw is made whatever is on screen, so that later draws do not hang on it.
+    const double d = uniform(0.0, 1.0);
+    const double p = uniform(0.0, 1.0);
+    if (!drags.empty() && d < kDragChance) {
+        play_ = pick(drags);
+    } else if (!presses.empty() && (p < kPressChance || taps.empty())) {
+        play_ = pick(presses);
+    } else if (!taps.empty()) {
+        play_ = pick(taps);
+    } else {
+        play_ = pick(!drags.empty() ? drags : presses);
+    }
+    playStart_ = now;
+    switch (play_.kind) {
+        case PlayTarget::Kind::Tap:
+            until_ = now + kTapSeconds;
+            break;
+        case PlayTarget::Kind::Press:
+            until_ = now + uniform(kPressMin, kPressMax);
+            break;
+        case PlayTarget::Kind::Drag: {
+            until_ = now + kDragSeconds;
+            dragFrom_ = play_.screen;
+            const float ppu = e.mainCamera() != nullptr && e.mainCamera()->orthographicSize > 0.f
+                                  ? static_cast<float>(e.screenHeight()) /
+                                        (2.f * e.mainCamera()->orthographicSize)
+                                  : 50.f;
+            const float side = uniform(0.0, 1.0) < 0.5 ? -1.f : 1.f;
+            dragTo_ = dragFrom_ + engine::Vec2(side * kDragReach * ppu, 0.4f * kDragReach * ppu);
+            break;
+        }
+    }
+    ++plays_[static_cast<int>(play_.kind)];
+    phase_ = Phase::Play;
+    down(e, play_.screen);
+    return true;
+}
+
+void Autoplay::continuePlay(engine::Engine& e, double now) {
+    if (play_.kind != PlayTarget::Kind::Drag) return;
+    const double f = std::clamp((now - playStart_) / kDragSeconds, 0.0, 1.0);
+    at_ = dragFrom_ + (dragTo_ - dragFrom_) * static_cast<float>(f);
+    e.input().queue({engine::PointerPhase::Move, 0, at_});
+}
+
 void Autoplay::beforeFrame(engine::Engine& e, double now) {
     if (navigation_.beforeFrame(e, now, PlatForm::trainArrived)) {
         // Not driving: a held finger lets go, and driving starts afresh in the next ride.
@@ -68,9 +127,11 @@ void Autoplay::beforeFrame(engine::Engine& e, double now) {
         phase_ = Phase::Idle;
         until_ = now + kFirstIdle;
         behindNext_ = false;
+        playNext_ = false;
         return;
     }
     if (now < until_) {
+        if (phase_ == Phase::Play) continuePlay(e, now);
         if (phase_ == Phase::HoldAhead && now >= nextMove_) {
             // The finger stays ahead of the train as the view moves, wandering a little.
             nextMove_ = now + kMoveEvery;
@@ -84,6 +145,10 @@ void Autoplay::beforeFrame(engine::Engine& e, double now) {
     // A release and the next press never share a frame: a polling drive would see both at once.
     switch (phase_) {
         case Phase::Idle:
+            if (playNext_) {
+                playNext_ = false;
+                if (startPlay(e, now)) break;
+            }
             if (behindNext_) {
                 behindNext_ = false;
                 phase_ = Phase::PressBehind;
@@ -101,7 +166,13 @@ void Autoplay::beforeFrame(engine::Engine& e, double now) {
             up(e);
             phase_ = Phase::Idle;
             behindNext_ = uniform(0.0, 1.0) < kBehindChance;
-            until_ = now + (behindNext_ ? kGap : uniform(kIdleMin, kIdleMax));
+            playNext_ = !behindNext_ && uniform(0.0, 1.0) < kPlayChance;
+            until_ = now + (behindNext_ || playNext_ ? kGap : uniform(kIdleMin, kIdleMax));
+            break;
+        case Phase::Play:
+            up(e);
+            phase_ = Phase::Idle;
+            until_ = now + kGap;
             break;
         case Phase::PressBehind:
             up(e);

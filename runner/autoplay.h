@@ -1,15 +1,17 @@
 #pragma once
 // A stand-in child for headless rides: holds the primary pointer ahead of the train for a few
 // seconds at a time, lets go now and then, and now and then gives a brief press behind it, so
-// that a ride reaches its end by itself. Between rides it finds its way through the screens
-// (autoplay_navigation.h). Its draws come from a generator of its own, seeded from
-// the run's seed: the same seed gives the same presses, and the game's own draws are the same
-// as in a run without it.
+// that a ride reaches its end by itself. Between holds it often plays with what is on screen
+// (play_targets.h): taps an element, presses and holds a pipe or tunnel, drags a weight. Between
+// rides it finds its way through the screens (autoplay_navigation.h). Its draws come from a
+// generator of its own, seeded from the run's seed: the same seed gives the same presses, and the
+// game's own draws are the same as in a run without it.
 #include <cstdint>
 #include <random>
 
 #include "engine/math.h"
 #include "runner/autoplay_navigation.h"
+#include "runner/play_targets.h"
 
 namespace engine {
 class Engine;
@@ -23,9 +25,11 @@ class Autoplay {
     // decided from the world as the previous frame left it. `now` is the frame's game time.
     void beforeFrame(engine::Engine& e, double now);
 
-    enum class Phase { Idle, HoldAhead, PressBehind };
+    enum class Phase { Idle, HoldAhead, PressBehind, Play };
     Phase phase() const { return phase_; }
     const AutoplayNavigation& navigation() const { return navigation_; }
+    // Plays with elements begun, by kind (tap, press, drag).
+    int plays(PlayTarget::Kind kind) const { return plays_[static_cast<int>(kind)]; }
 
     // Durations in seconds of game time; the pointer's place as fractions of the screen width.
     static constexpr double kFirstIdle = 0.5;
@@ -36,6 +40,13 @@ class Autoplay {
     static constexpr double kBehindChance = 0.25;  // after a hold, a brief press behind
     static constexpr double kMoveEvery = 0.5;      // the held finger wanders a little
     static constexpr float kAheadMin = 0.25f, kAheadMax = 0.45f;
+    static constexpr double kPlayChance = 0.5;  // after a hold, play with an element
+    static constexpr double kTapSeconds = 0.08;
+    static constexpr double kPressMin = 0.5, kPressMax = 1.2;
+    static constexpr double kDragSeconds = 0.9;
+    static constexpr double kDragChance = 0.6;   // a weight on screen is dragged this often
+    static constexpr double kPressChance = 0.5;  // a pipe or tunnel on screen is pressed
+    static constexpr float kDragReach = 2.5f;    // world units the dragged thing is pulled
 
   private:
     double uniform(double a, double b);
@@ -44,6 +55,9 @@ class Autoplay {
     engine::Vec2 behindPoint(engine::Engine& e);
     void down(engine::Engine& e, engine::Vec2 at);
     void up(engine::Engine& e);
+    // Begins playing with an element on screen; false when there is none.
+    bool startPlay(engine::Engine& e, double now);
+    void continuePlay(engine::Engine& e, double now);
 
     AutoplayNavigation navigation_;
     std::mt19937_64 gen_;
@@ -51,6 +65,11 @@ class Autoplay {
     double until_ = kFirstIdle;
     double nextMove_ = 0.0;
     bool behindNext_ = false;  // the idle spell ends with a press behind the train
+    bool playNext_ = false;    // the idle spell ends with play
+    PlayTarget play_;
+    double playStart_ = 0.0;
+    engine::Vec2 dragFrom_{0.f}, dragTo_{0.f};
+    int plays_[3] = {0, 0, 0};
     float aheadFraction_ = kAheadMin;
     engine::Vec2 at_{0.f};
 };
