@@ -5,9 +5,11 @@
 
 #include "engine/audio_source.h"
 #include "engine/content/registry.h"
+#include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/physics/rigidbody2d.h"
+#include "engine/transform.h"
 
 void TrainChug::reflect(engine::content::Fields<TrainChug>& f) {
     f.field("train", &TrainChug::train);
@@ -37,7 +39,16 @@ void TrainChug::update() {
     engine::AudioSource* source = source_.get();
     if (source == nullptr) return;
     const engine::Rigidbody2D* body = train.get();
-    const float target = targetVolume(body != nullptr ? body->velocity().x : 0.f);
+    float speed = 0.f;
+    if (body != nullptr) {
+        // The drawn pose moves every frame; physics steps only five frames in six.
+        const float x = body->gameObject().transform().drawnPose().position.x;
+        const float dt = engine().time().deltaTime;
+        if (measured_ && dt > 0.f) speed = (x - lastX_) / dt;
+        lastX_ = x;
+        measured_ = true;
+    }
+    const float target = targetVolume(speed);
     const float volume = source->volume + (target - source->volume) * std::clamp(easing, 0.f, 1.f);
     source->setVolume(volume);
 }

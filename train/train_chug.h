@@ -1,7 +1,8 @@
 #pragma once
 // The train's chug follows its speed: a looping chug on this object's AudioSource that is
 // silent while the train stands and grows to `loudest` at `fullSpeed`, easing so that a bump
-// does not make it jump.
+// does not make it jump. The speed is how far the engine really went since the last frame (a
+// drive pressing it against a barrier gives it a velocity but no motion).
 #include "engine/component.h"
 #include "engine/object_ref.h"
 
@@ -32,4 +33,6 @@ class TrainChug : public engine::Component {
 
   private:
     engine::ComponentRef<engine::AudioSource> source_;
+    float lastX_ = 0.f;
+    bool measured_ = false;
 };

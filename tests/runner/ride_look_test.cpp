@@ -12,8 +12,10 @@
 
 #include "app/game_components.h"
 #include "app/game_statics.h"
+#include "app/scene_music.h"
 #include "elements/tap_sparkle.h"
 #include "engine/assets.h"
+#include "engine/audio_source.h"
 #include "engine/camera.h"
 #include "engine/content/library.h"
 #include "engine/content/registry.h"
@@ -27,6 +29,7 @@
 #include "runner/autoplay.h"
 #include "runner/screenshot.h"
 #include "tests/support/temp_dir.h"
+#include "train/train_chug.h"
 
 namespace {
 
@@ -108,6 +111,18 @@ class RideLookTest : public ::testing::Test {
         const auto file = dir.path() / (name + ".png");
         EXPECT_TRUE(camera->capture(file, error)) << error;
         return std::make_unique<Picture>(IMG_Load(file.c_str()));
+    }
+    // The run's music object, playing `clip`, as the home screen's loader leaves it.
+    static engine::AudioSource& musicObject(engine::Engine& e, const std::string& clip) {
+        engine::GameObject& music = e.createObject("LevelMusic");
+        music.setTag("LevelMusic");
+        e.dontDestroyOnLoad(music);
+        auto& source = music.addComponent<engine::AudioSource>();
+        source.playOnAwake = false;
+        source.loop = true;
+        source.clip = e.content()->findClip(clip);
+        source.play();
+        return source;
     }
     tk_test::TempDir dir{"ride-look"};
 };
@@ -261,6 +276,72 @@ TEST_F(RideLookTest, TheStandInChildPlaysWithTheElements) {
     Autoplay child(3);
     autoplayFor(*e, child, 60.0);
     EXPECT_GT(child.plays(PlayTarget::Kind::Tap), 2);
+}
+
+TEST_F(RideLookTest, ARidesMusicPlaysFromItsFirstFrame) {
+    for (const std::string ride : {"TrainS2", "TrainS1"}) {
+        // Started straight away: no music object, the ride's own source plays.
+        auto e = startRide(ride);
+        e->step();
+        const engine::GameObject* own = e->find("SceneMusic");
+        ASSERT_NE(own, nullptr) << ride;
+        const auto* source = own->getComponent<engine::AudioSource>();
+        ASSERT_TRUE(source->isPlaying()) << ride;
+        EXPECT_EQ(source->clip->name, "ride_music") << ride;
+    }
+}
+
+TEST_F(RideLookTest, ScenesSwitchTheMusicObjectOnlyAwayFromWhatTheyReplace) {
+    struct Case {
+        const char* scene;
+        const char* playing;   // the music object's clip as the scene loads
+        const char* expected;  // after its first frame
+    };
+    for (const Case& c :
+         {Case{"TrainS2", "drop", "ride_music"}, Case{"TrainS1", "home_music", "ride_music"},
+          Case{"SelectionScreen", "ride_music", "drop"},
+          Case{"SelectionScreen", "home_music", "home_music"},
+          Case{"Home", "ride_music", "home_music"}}) {
+        auto e = startRide("TrainS2");
+        engine::AudioSource& music = musicObject(*e, c.playing);
+        ASSERT_TRUE(e->scenes().loadSceneNow(c.scene)) << c.scene;
+        e->step();
+        ASSERT_NE(music.clip, nullptr);
+        EXPECT_EQ(music.clip->name, c.expected) << c.scene << " over " << c.playing;
+        EXPECT_TRUE(music.isPlaying()) << c.scene;
+    }
+}
+
+TEST(TrainChugVolume, FollowsTheSpeedUpToItsLoudest) {
+    TrainChug chug;
+    chug.fullSpeed = 8.f;
+    chug.loudest = 0.4f;
+    struct Case {
+        float speed, volume;
+    };
+    for (const Case& c :
+         {Case{0.f, 0.f}, Case{2.f, 0.1f}, Case{-4.f, 0.2f}, Case{8.f, 0.4f}, Case{30.f, 0.4f}}) {
+        EXPECT_FLOAT_EQ(chug.targetVolume(c.speed), c.volume) << c.speed;
+    }
+}
+
+TEST_F(RideLookTest, TheChugGrowsAsTheTrainRunsAndFadesWhileItWaits) {
+    auto e = startRide("TrainS2");
+    const auto* chug = e->find("Chug")->getComponent<engine::AudioSource>();
+    Autoplay child(1);
+    autoplayFor(*e, child, 0.2);
+    const float standing = chug->volume;
+    EXPECT_TRUE(chug->isPlaying());
+    int frames = 0;
+    while (!GameManager::isEnd && frames++ < 60 * 60) autoplayFor(*e, child, 1.0 / 60);
+    ASSERT_TRUE(GameManager::isEnd);
+    autoplayFor(*e, child, 0.2);
+    const float running = chug->volume;  // still rolling up to the barrier
+    autoplayFor(*e, child, 5.0);
+    const float waiting = chug->volume;
+    EXPECT_LT(standing, 0.05f);
+    EXPECT_GT(running, waiting + 0.05f);
+    EXPECT_LT(waiting, 0.05f);
 }
 
 }  // namespace
