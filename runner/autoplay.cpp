@@ -62,15 +62,23 @@ void Autoplay::up(engine::Engine& e) {
     e.input().queue({engine::PointerPhase::Up, 0, at_});
 }
 
-bool Autoplay::startPlay(engine::Engine& e, double now) {
+bool Autoplay::startPlay(engine::Engine& e, double now, Hand& hand) {
     const std::vector<PlayTarget> targets = findPlayTargets(e);
     if (targets.empty()) return false;
     std::vector<const PlayTarget*> byKind[3];
     for (const PlayTarget& t : targets) byKind[static_cast<int>(t.kind)].push_back(&t);
+    // A child tries what it has not played with yet first.
     auto pick = [&](const std::vector<const PlayTarget*>& from) {
-        const auto n = static_cast<double>(from.size());
+        std::vector<const PlayTarget*> fresh;
+        for (const PlayTarget* t : from) {
+            if (const engine::GameObject* o = t->object.get();
+                o && !playedWith_.count(kindName(*o)))
+                fresh.push_back(t);
+        }
+        const std::vector<const PlayTarget*>& pool = fresh.empty() ? from : fresh;
+        const auto n = static_cast<double>(pool.size());
         const auto k = static_cast<std::size_t>(std::min(n - 1.0, std::floor(uniform(0.0, n))));
-        return *from[k];
+        return *pool[k];
     };
     const auto& drags = byKind[static_cast<int>(PlayTarget::Kind::Drag)];
     const auto& presses = byKind[static_cast<int>(PlayTarget::Kind::Press)];
@@ -78,60 +86,91 @@ bool Autoplay::startPlay(engine::Engine& e, double now) {
     // Every draw is made whatever is on screen, so that later draws do not hang on it.
     const double d = uniform(0.0, 1.0);
     const double p = uniform(0.0, 1.0);
+    PlayTarget& play = hand.target;
     if (!drags.empty() && d < kDragChance) {
-        play_ = pick(drags);
+        play = pick(drags);
     } else if (!presses.empty() && (p < kPressChance || taps.empty())) {
-        play_ = pick(presses);
+        play = pick(presses);
     } else if (!taps.empty()) {
-        play_ = pick(taps);
+        play = pick(taps);
     } else {
-        play_ = pick(!drags.empty() ? drags : presses);
+        play = pick(!drags.empty() ? drags : presses);
     }
-    playStart_ = now;
-    switch (play_.kind) {
+    hand.start = now;
+    switch (play.kind) {
         case PlayTarget::Kind::Tap:
-            until_ = now + kTapSeconds;
+            hand.until = now + kTapSeconds;
             break;
         case PlayTarget::Kind::Press:
-            until_ = now + uniform(kPressMin, kPressMax);
+            hand.until = now + uniform(kPressMin, kPressMax);
             break;
         case PlayTarget::Kind::Drag: {
-            until_ = now + kDragSeconds;
-            dragFrom_ = play_.screen;
+            hand.until = now + kDragSeconds;
+            hand.from = play.screen;
             const float ppu = e.mainCamera() != nullptr && e.mainCamera()->orthographicSize > 0.f
                                   ? static_cast<float>(e.screenHeight()) /
                                         (2.f * e.mainCamera()->orthographicSize)
                                   : 50.f;
             const float side = uniform(0.0, 1.0) < 0.5 ? -1.f : 1.f;
-            dragTo_ = dragFrom_ + engine::Vec2(side * kDragReach * ppu, 0.4f * kDragReach * ppu);
+            hand.to = hand.from + engine::Vec2(side * kDragReach * ppu, 0.4f * kDragReach * ppu);
             break;
         }
     }
-    ++plays_[static_cast<int>(play_.kind)];
-    phase_ = Phase::Play;
-    down(e, play_.screen);
+    ++plays_[static_cast<int>(play.kind)];
+    if (const engine::GameObject* o = play.object.get()) ++playedWith_[kindName(*o)];
+    hand.busy = true;
+    hand.at = play.screen;
+    e.input().queue({engine::PointerPhase::Down, hand.pointer, hand.at});
     return true;
 }
 
-void Autoplay::continuePlay(engine::Engine& e, double now) {
-    if (play_.kind != PlayTarget::Kind::Drag) return;
-    const double f = std::clamp((now - playStart_) / kDragSeconds, 0.0, 1.0);
-    at_ = dragFrom_ + (dragTo_ - dragFrom_) * static_cast<float>(f);
-    e.input().queue({engine::PointerPhase::Move, 0, at_});
+void Autoplay::continuePlay(engine::Engine& e, double now, Hand& hand) {
+    if (hand.target.kind != PlayTarget::Kind::Drag) return;
+    const double f = std::clamp((now - hand.start) / kDragSeconds, 0.0, 1.0);
+    hand.at = hand.from + (hand.to - hand.from) * static_cast<float>(f);
+    e.input().queue({engine::PointerPhase::Move, hand.pointer, hand.at});
+}
+
+void Autoplay::release(engine::Engine& e, Hand& hand) {
+    if (!hand.busy) return;
+    e.input().queue({engine::PointerPhase::Up, hand.pointer, hand.at});
+    hand.busy = false;
+}
+
+void Autoplay::secondHand(engine::Engine& e, double now) {
+    // While the first finger drives, the other hand taps, presses or drags what comes by.
+    if (other_.busy) {
+        if (now >= other_.until) {
+            release(e, other_);
+            otherNext_ = now + uniform(kOtherRestMin, kOtherRestMax);
+        } else {
+            continuePlay(e, now, other_);
+        }
+        return;
+    }
+    if (now < otherNext_) return;
+    if (!startPlay(e, now, other_)) otherNext_ = now + kOtherRetry;
 }
 
 void Autoplay::beforeFrame(engine::Engine& e, double now) {
     if (navigation_.beforeFrame(e, now, PlatForm::trainArrived)) {
         // Not driving: a held finger lets go, and driving starts afresh in the next ride.
-        if (phase_ != Phase::Idle) up(e);
+        if (phase_ == Phase::Play) {
+            release(e, first_);
+        } else if (phase_ != Phase::Idle) {
+            up(e);
+        }
+        release(e, other_);
         phase_ = Phase::Idle;
         until_ = now + kFirstIdle;
+        otherNext_ = now + kFirstIdle + kOtherRestMin;
         behindNext_ = false;
         playNext_ = false;
         return;
     }
+    secondHand(e, now);
     if (now < until_) {
-        if (phase_ == Phase::Play) continuePlay(e, now);
+        if (phase_ == Phase::Play) continuePlay(e, now, first_);
         if (phase_ == Phase::HoldAhead && now >= nextMove_) {
             // The finger stays ahead of the train as the view moves, wandering a little.
             nextMove_ = now + kMoveEvery;
@@ -147,7 +186,11 @@ void Autoplay::beforeFrame(engine::Engine& e, double now) {
         case Phase::Idle:
             if (playNext_) {
                 playNext_ = false;
-                if (startPlay(e, now)) break;
+                if (startPlay(e, now, first_)) {
+                    phase_ = Phase::Play;
+                    until_ = first_.until;
+                    break;
+                }
             }
             if (behindNext_) {
                 behindNext_ = false;
@@ -170,7 +213,7 @@ void Autoplay::beforeFrame(engine::Engine& e, double now) {
             until_ = now + (behindNext_ || playNext_ ? kGap : uniform(kIdleMin, kIdleMax));
             break;
         case Phase::Play:
-            up(e);
+            release(e, first_);
             phase_ = Phase::Idle;
             until_ = now + kGap;
             break;

@@ -49,6 +49,20 @@ bool answersPointer(const engine::GameObject& o) {
 
 }  // namespace
 
+std::string kindName(const engine::GameObject& object) {
+    // The nearest copy of a template, going up (an element placed inside a segment copy is its
+    // own copy); else the topmost object.
+    constexpr std::string_view kClone = "(Clone)";
+    for (const engine::GameObject* o = &object; o != nullptr; o = o->parent()) {
+        const std::string& name = o->name();
+        if (name.size() > kClone.size() && name.ends_with(kClone)) {
+            return name.substr(0, name.size() - kClone.size());
+        }
+        if (o->parent() == nullptr) return name;
+    }
+    return object.name();
+}
+
 PlayTarget::Kind playKindOf(const engine::GameObject& object) {
     if (object.compareTag("Weight")) return PlayTarget::Kind::Drag;
     PlayTarget::Kind kind = PlayTarget::Kind::Tap;

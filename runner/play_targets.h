@@ -3,6 +3,7 @@
 // that answer pointers. Found by behaviour and by registered component names, so that element
 // kinds added later take part without being listed: anything pressable is tapped, pipes,
 // tunnels and mountains are pressed and held, weights and draggable things are dragged.
+#include <string>
 #include <vector>
 
 #include "engine/math.h"
@@ -22,6 +23,9 @@ struct PlayTarget {
 
 // The targets of this frame, in the engine's object order.
 std::vector<PlayTarget> findPlayTargets(engine::Engine& e);
+
+// The kind of element `object` is: the name of the copy it belongs to, without "(Clone)".
+std::string kindName(const engine::GameObject& object);
 
 // How the child plays with `object`.
 PlayTarget::Kind playKindOf(const engine::GameObject& object);

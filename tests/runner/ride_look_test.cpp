@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 
@@ -27,6 +28,7 @@
 #include "framework/norrik_plugin_config.h"
 #include "ride/game_manager.h"
 #include "runner/autoplay.h"
+#include "runner/play_targets.h"
 #include "runner/screenshot.h"
 #include "tests/support/temp_dir.h"
 #include "train/train_chug.h"
@@ -271,11 +273,34 @@ TEST_F(RideLookTest, ATapOnTheEngineChangesItsPixelsInTheNextFrame) {
     EXPECT_FALSE(near(toRgb(look->color), before, 10)) << "the engine's tint did not change";
 }
 
-TEST_F(RideLookTest, TheStandInChildPlaysWithTheElements) {
-    auto e = startRide("TrainS2");
-    Autoplay child(3);
-    autoplayFor(*e, child, 60.0);
-    EXPECT_GT(child.plays(PlayTarget::Kind::Tap), 2);
+TEST_F(RideLookTest, TheStandInChildPlaysWithEveryKindOfElementOnItsWay) {
+    for (const std::string ride : {"TrainS2", "TrainS1"}) {
+        auto e = startRide(ride);
+        Autoplay child(3);
+        std::set<std::string> seen;  // kinds that could be played with at some moment
+        for (int second = 0; second < 70; ++second) {
+            for (const PlayTarget& t : findPlayTargets(*e)) {
+                if (const engine::GameObject* o = t.object.get()) seen.insert(kindName(*o));
+            }
+
+            autoplayFor(*e, child, 1.0);
+        }
+        EXPECT_GT(child.plays(PlayTarget::Kind::Tap), 2) << ride;
+        std::set<std::string> played;
+        for (const auto& [name, count] : child.playedWith()) played.insert(name);
+        EXPECT_GE(seen.size(), 4u) << ride;
+        // Allow one kind that only passed by while the child was busy driving.
+        int missed = 0;
+        std::string names;
+        for (const std::string& kind : seen) {
+            if (!played.count(kind)) ++missed, names += " " + kind;
+        }
+        std::string playedNames;
+        for (const auto& [name, count] : child.playedWith())
+            playedNames += " " + name + "x" + std::to_string(count);
+        EXPECT_LE(missed, 1) << ride << ": never played with" << names << "; played with"
+                             << playedNames;
+    }
 }
 
 TEST_F(RideLookTest, ARidesMusicPlaysFromItsFirstFrame) {
