@@ -152,20 +152,24 @@ void Autoplay::secondHand(engine::Engine& e, double now) {
     if (!startPlay(e, now, other_)) otherNext_ = now + kOtherRetry;
 }
 
+void Autoplay::letGo(engine::Engine& e, double now) {
+    if (phase_ == Phase::Play) {
+        release(e, first_);
+    } else if (phase_ != Phase::Idle) {
+        up(e);
+    }
+    release(e, other_);
+    phase_ = Phase::Idle;
+    until_ = now + kFirstIdle;
+    otherNext_ = now + kFirstIdle + kOtherRestMin;
+    behindNext_ = false;
+    playNext_ = false;
+}
+
 void Autoplay::beforeFrame(engine::Engine& e, double now) {
     if (navigation_.beforeFrame(e, now, PlatForm::trainArrived)) {
-        // Not driving: a held finger lets go, and driving starts afresh in the next ride.
-        if (phase_ == Phase::Play) {
-            release(e, first_);
-        } else if (phase_ != Phase::Idle) {
-            up(e);
-        }
-        release(e, other_);
-        phase_ = Phase::Idle;
-        until_ = now + kFirstIdle;
-        otherNext_ = now + kFirstIdle + kOtherRestMin;
-        behindNext_ = false;
-        playNext_ = false;
+        // Not driving: held fingers let go, and driving starts afresh in the next ride.
+        letGo(e, now);
         return;
     }
     secondHand(e, now);

@@ -28,6 +28,10 @@ class Autoplay {
     // decided from the world as the previous frame left it. `now` is the frame's game time.
     void beforeFrame(engine::Engine& e, double now);
 
+    // Lets go of every finger it holds and starts afresh from the next frame (another player
+    // takes over the screen for a while).
+    void letGo(engine::Engine& e, double now);
+
     enum class Phase { Idle, HoldAhead, PressBehind, Play };
     Phase phase() const { return phase_; }
     const AutoplayNavigation& navigation() const { return navigation_; }
