@@ -119,6 +119,18 @@ float Animator::clipTime() const {
 }
 
 void Animator::startClip(const animation::AnimationClip& clip) {
+    if (clip_ != nullptr && clip_ != &clip && !clip.loop && clip.length() <= 0.f) {
+        // A switch (a clip of no length, such as a blink's picture) applies at once and leaves
+        // the playing clip running: an interrupted motion would leave its pose behind, and the
+        // next clip would take that pose for the rest pose.
+        const animation::AnimationClip* running = clip_;
+        clip_ = &clip;
+        state_ = clip.name;
+        apply(0.f);
+        fireEvents(-1.f, 0.f);
+        if (clip_ == &clip) clip_ = running;
+        return;
+    }
     if (clip_ == nullptr) {
         const Transform& t = transform();
         basePosition_ = t.localPosition();

@@ -303,6 +303,30 @@ TEST_F(RideLookTest, TheStandInChildPlaysWithEveryKindOfElementOnItsWay) {
     }
 }
 
+TEST(PlayTargets, KindsComeFromBehaviourTagsAndTheCopyTheyBelongTo) {
+    engine::Engine e;
+    engine::GameObject& segment = e.createObject("meadow(Clone)");
+    engine::GameObject& element = e.createObject("bird1(Clone)");
+    element.setParent(&segment);
+    engine::GameObject& picture = e.createObject("bird1");
+    picture.setParent(&element);
+    engine::GameObject& weight = e.createObject("weight");
+    weight.setTag("Weight");
+    engine::GameObject& loose = e.createObject("stone");
+    struct Case {
+        const engine::GameObject* object;
+        const char* kind;
+        PlayTarget::Kind play;
+    };
+    for (const Case& c : {Case{&picture, "bird1", PlayTarget::Kind::Tap},
+                          Case{&element, "bird1", PlayTarget::Kind::Tap},
+                          Case{&weight, "weight", PlayTarget::Kind::Drag},
+                          Case{&loose, "stone", PlayTarget::Kind::Tap}}) {
+        EXPECT_EQ(kindName(*c.object), c.kind) << c.object->name();
+        EXPECT_EQ(playKindOf(*c.object), c.play) << c.object->name();
+    }
+}
+
 TEST_F(RideLookTest, ARidesMusicPlaysFromItsFirstFrame) {
     for (const std::string ride : {"TrainS2", "TrainS1"}) {
         // Started straight away: no music object, the ride's own source plays.
