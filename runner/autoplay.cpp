@@ -63,8 +63,15 @@ void Autoplay::up(engine::Engine& e) {
 }
 
 bool Autoplay::startPlay(engine::Engine& e, double now, Hand& hand) {
-    const std::vector<PlayTarget> targets = findPlayTargets(e);
+    std::vector<PlayTarget> targets = findPlayTargets(e);
     if (targets.empty()) return false;
+    // A child tries what it has not played with yet first, whatever kind of play it is.
+    std::vector<PlayTarget> untried;
+    for (const PlayTarget& t : targets) {
+        if (const engine::GameObject* o = t.object.get(); o && !playedWith_.count(kindName(*o)))
+            untried.push_back(t);
+    }
+    if (!untried.empty()) targets = std::move(untried);
     std::vector<const PlayTarget*> byKind[3];
     for (const PlayTarget& t : targets) byKind[static_cast<int>(t.kind)].push_back(&t);
     // A child tries what it has not played with yet first.

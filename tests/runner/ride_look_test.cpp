@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -273,33 +274,31 @@ TEST_F(RideLookTest, ATapOnTheEngineChangesItsPixelsInTheNextFrame) {
     EXPECT_FALSE(near(toRgb(look->color), before, 10)) << "the engine's tint did not change";
 }
 
-TEST_F(RideLookTest, TheStandInChildPlaysWithEveryKindOfElementOnItsWay) {
+TEST_F(RideLookTest, TheStandInChildPlaysWithEveryKindOfElementThatStaysOnScreen) {
+    // Whatever can be played with for a few seconds gets played with at least once.
+    constexpr int kLongEnough = 6;  // seconds on screen
     for (const std::string ride : {"TrainS2", "TrainS1"}) {
         auto e = startRide(ride);
         Autoplay child(3);
-        std::set<std::string> seen;  // kinds that could be played with at some moment
+        std::map<std::string, int> secondsSeen;
         for (int second = 0; second < 70; ++second) {
+            std::set<std::string> now;
             for (const PlayTarget& t : findPlayTargets(*e)) {
-                if (const engine::GameObject* o = t.object.get()) seen.insert(kindName(*o));
+                if (const engine::GameObject* o = t.object.get()) now.insert(kindName(*o));
             }
-
+            for (const std::string& kind : now) ++secondsSeen[kind];
             autoplayFor(*e, child, 1.0);
         }
         EXPECT_GT(child.plays(PlayTarget::Kind::Tap), 2) << ride;
-        std::set<std::string> played;
-        for (const auto& [name, count] : child.playedWith()) played.insert(name);
-        EXPECT_GE(seen.size(), 4u) << ride;
-        // Allow one kind that only passed by while the child was busy driving.
-        int missed = 0;
-        std::string names;
-        for (const std::string& kind : seen) {
-            if (!played.count(kind)) ++missed, names += " " + kind;
+        std::string missed;
+        int longSeen = 0;
+        for (const auto& [kind, seconds] : secondsSeen) {
+            if (seconds < kLongEnough) continue;
+            ++longSeen;
+            if (!child.playedWith().count(kind)) missed += " " + kind;
         }
-        std::string playedNames;
-        for (const auto& [name, count] : child.playedWith())
-            playedNames += " " + name + "x" + std::to_string(count);
-        EXPECT_LE(missed, 1) << ride << ": never played with" << names << "; played with"
-                             << playedNames;
+        EXPECT_GE(longSeen, 2) << ride;
+        EXPECT_TRUE(missed.empty()) << ride << ": never played with" << missed;
     }
 }
 
