@@ -9,6 +9,7 @@
 #include "app/parents_corner.h"
 #include "app/rate_us_btn.h"
 #include "app/ride_celebration.h"
+#include "app/scene_music.h"
 #include "app/scrollable_more_apps_handler.h"
 #include "app/splash_screen.h"
 #include "app/splash_screen1.h"
@@ -27,4 +28,5 @@ void registerAppComponents(engine::content::ComponentRegistry& registry) {
     registry.add<GrownUpButton>("GrownUpButton");
     registry.add<ParentsCorner>("ParentsCorner");
     registry.add<Bedtime>("Bedtime");
+    registry.add<SceneMusic>("SceneMusic");
 }

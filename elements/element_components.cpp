@@ -17,6 +17,7 @@
 #include "elements/play_anime_near.h"
 #include "elements/sky_fall.h"
 #include "elements/tap_animation.h"
+#include "elements/tap_sparkle.h"
 #include "elements/upper_turnnel.h"
 #include "engine/content/registry.h"
 
@@ -42,4 +43,6 @@ void registerElementComponents(engine::content::ComponentRegistry& registry) {
     registry.add<Sky_Fall>("Sky_Fall");
     registry.add<Hangging_Objects>("Hangging_Objects");
     registry.add<Bunch_Of_Objects>("Bunch_Of_Objects");
+    // A sparkle where a tap finds nothing to answer it.
+    registry.add<TapSparkle>("TapSparkle");
 }

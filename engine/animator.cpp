@@ -119,6 +119,18 @@ float Animator::clipTime() const {
 }
 
 void Animator::startClip(const animation::AnimationClip& clip) {
+    if (clip_ != nullptr && clip_ != &clip && !clip.loop && clip.length() <= 0.f) {
+        // A switch (a clip of no length, such as a blink's picture) applies at once and leaves
+        // the playing clip running: an interrupted motion would leave its pose behind, and the
+        // next clip would take that pose for the rest pose.
+        const animation::AnimationClip* running = clip_;
+        clip_ = &clip;
+        state_ = clip.name;
+        apply(0.f);
+        fireEvents(-1.f, 0.f);
+        if (clip_ == &clip) clip_ = running;
+        return;
+    }
     if (clip_ == nullptr) {
         const Transform& t = transform();
         basePosition_ = t.localPosition();
@@ -144,7 +156,15 @@ void Animator::update() {
     apply(looping ? std::fmod(elapsed, length) : std::min(elapsed, length));
     fireEvents(previous, looping ? elapsed : std::min(elapsed, length));
     // Ends on its last keyframe (unless an event handler started another clip).
-    if (clip_ == clip && !looping && elapsed >= length) clip_ = nullptr;
+    if (clip_ == clip && !looping && elapsed >= length) {
+        clip_ = nullptr;
+        // A reaction over, the idle loop takes up again (birds go on flapping after a tap).
+        if (!defaultState.empty() && clip->name != defaultState) {
+            if (const auto* c = controllerData()) {
+                if (const auto* idle = c->clip(defaultState)) startClip(*idle);
+            }
+        }
+    }
 }
 
 void Animator::apply(float t) {

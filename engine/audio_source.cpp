@@ -65,7 +65,7 @@ void AudioSource::play() {
         backend.playMusic(*clip, loop, effectiveVolume());
         musicStarted_ = true;
     } else {
-        voice_ = backend.play(*clip, loop, effectiveVolume());
+        voice_ = engine().voiceLimit().play(backend, *clip, loop, effectiveVolume());
     }
 }
 
@@ -84,7 +84,14 @@ void AudioSource::playOneShot(const AudioClip* oneShot, float volumeScale) {
     lastOneShot_ = oneShot;
     ++oneShotCount_;
     // Over whatever plays, on a channel of its own that nothing stops early.
-    engine().platform().sound->play(*oneShot, false, effectiveVolume(volumeScale));
+    engine().voiceLimit().play(*engine().platform().sound, *oneShot, false,
+                               effectiveVolume(volumeScale));
+}
+
+void AudioSource::setVolume(float value) {
+    volume = value;
+    if (voice_.valid()) engine().platform().sound->setVolume(voice_, effectiveVolume());
+    if (musicStarted_) engine().platform().sound->setMusicVolume(effectiveVolume());
 }
 
 float AudioSource::clipLength() const {

@@ -31,6 +31,8 @@ class AudioSource : public Component {
 
     void play();
     void stop();
+    // Changes `volume`, also of the sound already playing.
+    void setVolume(float value);
     bool isPlaying() const;
     // Plays `oneShot` over whatever is playing, without changing `clip`.
     void playOneShot(const AudioClip* oneShot, float volumeScale = 1.f);

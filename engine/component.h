@@ -52,6 +52,7 @@ struct ComponentHooks {
     PhaseRunner update = nullptr;
     PhaseRunner fixedUpdate = nullptr;
     PhaseRunner lateUpdate = nullptr;
+    bool answersPointer = false;  // overrides a pointer or per-collider mouse callback
 };
 
 class Component {
@@ -71,6 +72,8 @@ class Component {
     bool isActiveAndEnabled() const;
     // Takes part in this frame's passes: not destroyed, enabled, on an active object.
     bool runsThisFrame() const noexcept { return !destroyed_ && enabled_ && active_; }
+    // Whether its type reacts to pointer presses, drags or releases on its object.
+    bool answersPointer() const noexcept { return hooks_ != nullptr && hooks_->answersPointer; }
 
     // Starts a timed sequence hosted by this component's object. Its first step runs now.
     SequenceRef startSequence(Sequence sequence);
@@ -152,6 +155,15 @@ const ComponentHooks& hooksOf() {
             h.fixedUpdate = &runFixedUpdates<T>;
         if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>)
             h.lateUpdate = &runLateUpdates<T>;
+        using Pointer = void (Component::*)(const PointerEvent&);
+        using Mouse = void (Component::*)();
+        h.answersPointer = !std::is_same_v<decltype(&T::onPointerDown), Pointer> ||
+                           !std::is_same_v<decltype(&T::onPointerUp), Pointer> ||
+                           !std::is_same_v<decltype(&T::onPointerClick), Pointer> ||
+                           !std::is_same_v<decltype(&T::onDrag), Pointer> ||
+                           !std::is_same_v<decltype(&T::onMouseDown), Mouse> ||
+                           !std::is_same_v<decltype(&T::onMouseDrag), Mouse> ||
+                           !std::is_same_v<decltype(&T::onMouseUp), Mouse>;
         return h;
     }();
     return hooks;

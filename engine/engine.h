@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/audio/audio_levels.h"
+#include "engine/audio/voice_limit.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/math.h"
@@ -136,6 +137,8 @@ class Engine {
     // --- Services ---
     Input& input() { return input_; }
     Random& random() { return random_; }
+    // Every sound effect starts through it: a few voices per clip at most.
+    audio::VoiceLimit& voiceLimit() { return voiceLimit_; }
     SequenceScheduler& sequences() { return sequences_; }
     PhysicsWorld& physics() { return *physics_; }
     SceneManager& scenes() { return *scenes_; }
@@ -205,6 +208,7 @@ class Engine {
     Time time_;
     Random random_;
     Input input_;
+    audio::VoiceLimit voiceLimit_;
     SequenceScheduler sequences_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<SceneManager> scenes_;

@@ -73,6 +73,7 @@ void Input::deliver(const PointerInput& e) {
                 position_ = e.position;
             }
             GameObject* hit = hitTest(e.position, world);
+            if (primary) pressTarget_ = hit != nullptr ? hit->ref() : ObjectRef{};
             Pressed p;
             p.last = e.position;
             if (hit != nullptr) {

@@ -39,6 +39,8 @@ class Input {
     Vec2 primaryPosition() const { return position_; }
     // The world point under the primary pointer at its last event, as hit-testing saw it.
     Vec2 primaryWorldPosition() const { return worldPosition_; }
+    // What the primary pointer's last press hit (UI or collider), or nullptr: nothing, or gone.
+    GameObject* primaryPressTarget() const { return pressTarget_.get(); }
 
     // The object under a screen point: UI first, then the nearest 2D collider.
     GameObject* hitTest(Vec2 screen) const { return hitTest(screen, screenToWorld(screen)); }
@@ -65,6 +67,7 @@ class Input {
     bool held_ = false;
     Vec2 position_{0.f};
     Vec2 worldPosition_{0.f};
+    ObjectRef pressTarget_;
 };
 
 }  // namespace engine

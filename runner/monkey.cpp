@@ -117,8 +117,8 @@ void Monkey::beforeFrame(engine::Engine& e, double now) {
             releaseAll(e);
             ++counts_.guidedSpells;
         } else {
-            // The guide may be holding the primary finger; it starts afresh after the spell.
-            e.input().queue({engine::PointerPhase::Up, 0, {0.f, 0.f}});
+            // The guide may be holding fingers; it starts afresh after the spell.
+            guide_.letGo(e, now);
         }
         chaos_ = !chaos_;
         spellEnds_ =

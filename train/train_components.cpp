@@ -9,6 +9,7 @@
 #include "train/smooth_follow_2d_camera.h"
 #include "train/start_anime.h"
 #include "train/train_body.h"
+#include "train/train_chug.h"
 #include "train/train_movement.h"
 #include "train/train_singnal.h"
 #include "train/train_wheel.h"
@@ -23,6 +24,7 @@ void registerTrainComponents(engine::content::ComponentRegistry& registry) {
     registry.add<SmoothFollow2DCamera>("SmoothFollow2DCamera");
     // Engine taps, signal, overhead figure, clean-up behind the train, eye blinking.
     registry.add<TrainBody>("TrainBody");
+    registry.add<TrainChug>("TrainChug");
     registry.add<TrainSingnal>("TrainSingnal");
     registry.add<OverHeadDino>("OverHeadDino");
     registry.add<DestroyAfterTrain>("DestroyAfterTrain");

@@ -17,6 +17,8 @@ namespace engine::audio {
 namespace {
 
 constexpr int kMaxChannels = 256;
+// The mix stays below -3 dBFS (0.708 of full scale), with a little room for rounding.
+constexpr float kCeiling = 0.7f;
 
 // Why a clip file could not be loaded, in words a person can act on.
 std::string loadError(const AudioClip& clip, const std::string& file) {
@@ -58,7 +60,7 @@ void SdlMixerBackend::openDevice() {
     int outputs = 0;
     if (Mix_QuerySpec(&frequency, &format, &outputs) != 0 && format == AUDIO_S16SYS &&
         outputs == 2) {
-        limiter_ = PeakLimiter(0.708f, frequency);
+        limiter_ = PeakLimiter(kCeiling, frequency);
         Mix_SetPostMix(
             [](void* limiter, Uint8* stream, int bytes) {
                 static_cast<PeakLimiter*>(limiter)->process(

@@ -164,6 +164,39 @@ TEST_F(AnimatorClipTest, RetriggeringRestartsFromTheSamePoseWithoutDrifting) {
     EXPECT_EQ(a.triggerCount("onTouch"), 2);
 }
 
+TEST_F(AnimatorClipTest, ASwitchOfNoLengthLeavesAPlayingMotionRunningSoNothingDrifts) {
+    // A blink (a picture switch) during a hop changes the picture at once and the hop goes on to
+    // its end, however often it comes; the next hop starts from the same rest pose.
+    Animator& a = figure();
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        a.setTrigger("onTouch");
+        steps(15);
+        a.setTrigger("isStart");
+        EXPECT_EQ(sprite(a), "eyesClosed");
+        ASSERT_NE(a.playingClip(), nullptr);
+        expectNear(tf(a).localPosition(), {3, 2, 0});  // still halfway up the hop
+        steps(50);
+        expectNear(tf(a).localPosition(), {4, 1, 0});  // the hop's end
+        tf(a).setLocalPosition({3, 1, 0});
+        tf(a).setLocalRotation(engine::Quat(1.f, 0.f, 0.f, 0.f));
+        tf(a).setLocalScale({1, 1, 1});
+    }
+}
+
+TEST_F(AnimatorClipTest, AReactionOverTheIdleLoopTakesUpAgain) {
+    auto& o = engine().createObject("bird");
+    auto& a = o.addComponent<Animator>();
+    a.controller = "figure";
+    a.defaultState = "bob";
+    engine().step();
+    a.setTrigger("onTouch");
+    EXPECT_EQ(a.currentState(), "hop");
+    steps(70);  // the hop is over
+    EXPECT_EQ(a.currentState(), "bob");
+    ASSERT_NE(a.playingClip(), nullptr);
+}
+
 TEST_F(AnimatorClipTest, UnknownTriggersAreRecordedAndNothingMoves) {
     const char* controllers[] = {"figure", ""};  // with clips, and with no controller at all
     for (const char* controller : controllers) {

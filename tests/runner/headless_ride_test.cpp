@@ -67,7 +67,8 @@ TEST_F(HeadlessRideTest, TrainS2RunsFromStartToTheEndPlatform) {
     ASSERT_FALSE(trace.empty());
 
     int endPlatforms = 0, segmentsAfterEnd = 0, maxBudget = 0;
-    int engineTapNo = 0, pipeTapNo = 0;
+    int engineTapNo = 0, pipeTapNo = 0, engineTapYes = 0, pipeTapYes = 0;
+    bool engineTapped = false, pipeTapped = false;  // by the child, before the end platform
     bool sawScene = false, firstSegmentAtStart = false, endSeen = false, leaving = false;
     int scenes = 0;
     std::string afterEnd;
@@ -94,9 +95,15 @@ TEST_F(HeadlessRideTest, TrainS2RunsFromStartToTheEndPlatform) {
             }
         } else if (ev == "state") {
             maxBudget = std::max(maxBudget, line["GameManager.bg_clone_count"].get<int>());
+            if (!endSeen) {
+                engineTapped = line["GameManager.tapOnEngine"].get<bool>();
+                pipeTapped = line["GameManager.tapOnPipe"].get<bool>();
+            }
         } else if (ev == "analytics") {
             engineTapNo += line["name"] == "Engine Tap No" ? 1 : 0;
             pipeTapNo += line["name"] == "Pipe Tap No" ? 1 : 0;
+            engineTapYes += line["name"] == "Engine Tap Yes" ? 1 : 0;
+            pipeTapYes += line["name"] == "Pipe Tap Yes" ? 1 : 0;
         }
     }
     EXPECT_TRUE(sawScene);
@@ -107,8 +114,12 @@ TEST_F(HeadlessRideTest, TrainS2RunsFromStartToTheEndPlatform) {
     EXPECT_EQ(endPlatforms, 1);
     EXPECT_EQ(segmentsAfterEnd, 1) << "only the segment behind the end platform";
     EXPECT_EQ(afterEnd, "ground(Clone)");
-    EXPECT_EQ(engineTapNo, 1);
-    EXPECT_EQ(pipeTapNo, 1);
+    // The child plays with the engine and the tunnels too: each flag is reported once, as the
+    // ride left it when the end platform was placed.
+    EXPECT_EQ(engineTapYes + engineTapNo, 1);
+    EXPECT_EQ(pipeTapYes + pipeTapNo, 1);
+    EXPECT_EQ(engineTapYes, engineTapped ? 1 : 0);
+    EXPECT_EQ(pipeTapYes, pipeTapped ? 1 : 0);
 }
 
 TEST_F(HeadlessRideTest, SameSeedAndInputGiveTheSameTrace) {
