@@ -1,0 +1,70 @@
+#include "platform/webkit/desktop_plugin.h"
+
+#include <thread>
+#include <utility>
+
+#include "engine/log.h"
+#include "platform/sdl/sdl_message_box.h"
+
+namespace platform_webkit {
+
+DesktopPlugin::DesktopPlugin(bool hasDisplay)
+    : hasDisplay_(hasDisplay),
+      view_(std::make_unique<WebKitView>()),
+      openDialogs_(std::make_shared<std::atomic<int>>(0)) {}
+
+DesktopPlugin::~DesktopPlugin() {
+    // A message box nobody answered blocks its thread; the game leaves without waiting for it.
+    if (openDialogs_->load() > 0) {
+        engine::Log::debug("plug-in: leaving with a dialog open");
+    }
+}
+
+bool DesktopPlugin::offersWebView() const {
+    return hasDisplay_ && view_->start();
+}
+
+void DesktopPlugin::showDialog(platform_plugin::DialogRequest request,
+                               platform_plugin::DialogAnswer answer) {
+    openDialogs_->fetch_add(1);
+    // Detached: the answer reaches the game through the bridge's callbacks, which outlive the
+    // bridge, and the thread needs nothing else.
+    std::thread([request = std::move(request), answer = std::move(answer), open = openDialogs_] {
+        std::string error;
+        const std::optional<std::size_t> pressed =
+            frontend::showMessageBox(request.title, request.message, request.buttons, error);
+        open->fetch_sub(1);
+        if (!pressed) {
+            engine::Log::error("plug-in: dialog \"" + request.title + "\" not shown: " + error);
+            return;
+        }
+        if (answer) answer(request.buttons[*pressed]);
+    }).detach();
+}
+
+void DesktopPlugin::loadPage(const std::string& url, bool show,
+                             platform_plugin::Navigate navigate) {
+    if (area_.width > 0) view_->placeOver(area_);
+    view_->load(url, show, std::move(navigate));
+}
+
+void DesktopPlugin::displayPage() {
+    if (area_.width > 0) view_->placeOver(area_);
+    view_->show();
+}
+
+void DesktopPlugin::closePage(platform_plugin::ViewClosed closed) {
+    if (!closed) {
+        view_->hide();
+        return;
+    }
+    view_->hide([closed = std::move(closed)] { closed(0); });
+}
+
+void DesktopPlugin::placeOver(ScreenArea area) {
+    if (area == area_) return;
+    area_ = area;
+    if (hasDisplay_) view_->placeOver(area);
+}
+
+}  // namespace platform_webkit

@@ -1,0 +1,43 @@
+#pragma once
+// The desktop's native plug-in behind PluginHostBridge: dialogs as the system's message boxes
+// (SDL), each on a thread of its own that reports the pressed button; the web view as a
+// WebKitGTK page over the game's window. The web view starts on first use; when it cannot
+// (no display), offersWebView() turns false and the framework shows nothing that needs one.
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/plugin/plugin_backend.h"
+#include "platform/webkit/webkit_view.h"
+
+namespace platform_webkit {
+
+class DesktopPlugin final : public platform_plugin::PluginBackend {
+  public:
+    // `hasDisplay`: a display is there (the game's window opened on it).
+    explicit DesktopPlugin(bool hasDisplay);
+    ~DesktopPlugin() override;
+
+    bool offersDialogs() const override { return hasDisplay_; }
+    bool offersWebView() const override;
+    void showDialog(platform_plugin::DialogRequest request,
+                    platform_plugin::DialogAnswer answer) override;
+    void loadPage(const std::string& url, bool show, platform_plugin::Navigate navigate) override;
+    void displayPage() override;
+    void closePage(platform_plugin::ViewClosed closed) override;
+
+    // The web view covers this part of the screen (the game's window).
+    void placeOver(ScreenArea area);
+    WebKitView& webView() { return *view_; }
+
+  private:
+    const bool hasDisplay_;
+    // Started lazily from offersWebView(), which the framework asks through a const bridge.
+    std::unique_ptr<WebKitView> view_;
+    ScreenArea area_;
+    // Dialogs still waiting for a press; each holds a share of it.
+    std::shared_ptr<std::atomic<int>> openDialogs_;
+};
+
+}  // namespace platform_webkit
