@@ -8,9 +8,9 @@
 
 namespace platform_webkit {
 
-DesktopPlugin::DesktopPlugin(bool hasDisplay)
+DesktopPlugin::DesktopPlugin(bool hasDisplay, double loadTimeoutSeconds)
     : hasDisplay_(hasDisplay),
-      view_(std::make_unique<WebKitView>()),
+      view_(std::make_unique<WebKitView>(loadTimeoutSeconds)),
       openDialogs_(std::make_shared<std::atomic<int>>(0)) {}
 
 DesktopPlugin::~DesktopPlugin() {
@@ -61,7 +61,10 @@ void DesktopPlugin::closePage(platform_plugin::ViewClosed closed) {
     view_->hide([closed = std::move(closed)] { closed(0); });
 }
 
-void DesktopPlugin::placeOver(ScreenArea area) {
+void DesktopPlugin::placeOver(ScreenArea window) {
+    const int margin = static_cast<int>(window.height * kMarginFraction);
+    const ScreenArea area{window.x + margin, window.y + margin, window.width - 2 * margin,
+                          window.height - 2 * margin};
     if (area == area_) return;
     area_ = area;
     if (hasDisplay_) view_->placeOver(area);

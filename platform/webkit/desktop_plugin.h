@@ -15,8 +15,13 @@ namespace platform_webkit {
 
 class DesktopPlugin final : public platform_plugin::PluginBackend {
   public:
+    // The page leaves this much of the window's height free around it, so the game is seen
+    // behind it and the child knows where they are.
+    static constexpr double kMarginFraction = 0.06;
+
     // `hasDisplay`: a display is there (the game's window opened on it).
-    explicit DesktopPlugin(bool hasDisplay);
+    explicit DesktopPlugin(bool hasDisplay,
+                           double loadTimeoutSeconds = WebKitView::kLoadTimeoutSeconds);
     ~DesktopPlugin() override;
 
     bool offersDialogs() const override { return hasDisplay_; }
@@ -27,8 +32,8 @@ class DesktopPlugin final : public platform_plugin::PluginBackend {
     void displayPage() override;
     void closePage(platform_plugin::ViewClosed closed) override;
 
-    // The web view covers this part of the screen (the game's window).
-    void placeOver(ScreenArea area);
+    // The game's window is here on the screen; the web view lies over it, inside the margin.
+    void placeOver(ScreenArea window);
     WebKitView& webView() { return *view_; }
 
   private:

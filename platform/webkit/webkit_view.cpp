@@ -38,6 +38,8 @@ struct WebKitView::Gtk {
     std::string failure;
     bool threadRunsLoop = false;
 
+    double loadTimeout = kLoadTimeoutSeconds;
+
     // Web view thread only.
     GtkWidget* window = nullptr;
     WebKitWebView* view = nullptr;
@@ -121,7 +123,7 @@ struct WebKitView::Gtk {
         const gchar* uri = webkit_web_view_get_uri(self->view);
         webkit_web_view_stop_loading(self->view);
         self->abandon(std::string(uri != nullptr ? uri : "the page") + " did not load in " +
-                      std::to_string(static_cast<int>(kLoadTimeoutSeconds)) + " s");
+                      std::to_string(self->loadTimeout) + " s");
         return G_SOURCE_REMOVE;
     }
 
@@ -129,8 +131,8 @@ struct WebKitView::Gtk {
         auto* self = static_cast<Gtk*>(data);
         if (event == WEBKIT_LOAD_STARTED) {
             self->stopTimer();
-            self->loadTimer = g_timeout_add(static_cast<guint>(kLoadTimeoutSeconds * 1000.0),
-                                            onLoadTimeout, self);
+            self->loadTimer =
+                g_timeout_add(static_cast<guint>(self->loadTimeout * 1000.0), onLoadTimeout, self);
         } else if (event == WEBKIT_LOAD_COMMITTED) {
             const gchar* uri = webkit_web_view_get_uri(view);
             std::lock_guard lock(self->mutex);
@@ -194,7 +196,9 @@ struct WebKitView::Gtk {
     }
 };
 
-WebKitView::WebKitView() : gtk_(std::make_unique<Gtk>()) {}
+WebKitView::WebKitView(double loadTimeoutSeconds) : gtk_(std::make_unique<Gtk>()) {
+    gtk_->loadTimeout = loadTimeoutSeconds;
+}
 
 WebKitView::~WebKitView() {
     if (!gtk_->thread.joinable()) return;
@@ -268,6 +272,11 @@ void WebKitView::runScript(const std::string& script) {
         webkit_web_view_evaluate_javascript(g->view, script.c_str(), -1, nullptr, nullptr, nullptr,
                                             nullptr, nullptr);
     });
+}
+
+void WebKitView::terminateWebProcess() {
+    if (!start()) return;
+    gtk_->post([g = gtk_.get()] { webkit_web_view_terminate_web_process(g->view); });
 }
 
 bool WebKitView::capture(ScreenArea area, const std::filesystem::path& file, std::string& error) {

@@ -5,7 +5,7 @@
 // plug-in's do on Android. Every call returns at once; nothing here waits on the page.
 //
 // Every navigation passes the NavigationGuard (the game's redirect function first). A page that
-// fails to load, does not load within kLoadTimeoutSeconds, or whose web process ends is taken
+// fails to load, does not load in time (kLoadTimeoutSeconds), or whose web process ends is taken
 // off the screen with a log line; the game goes on.
 #include <filesystem>
 #include <functional>
@@ -26,7 +26,7 @@ class WebKitView {
   public:
     static constexpr double kLoadTimeoutSeconds = 20.0;
 
-    WebKitView();
+    explicit WebKitView(double loadTimeoutSeconds = kLoadTimeoutSeconds);
     ~WebKitView();
     WebKitView(const WebKitView&) = delete;
     WebKitView& operator=(const WebKitView&) = delete;
@@ -43,6 +43,8 @@ class WebKitView {
     void placeOver(ScreenArea area);
     // Runs JavaScript in the page (tests and demos click its links this way).
     void runScript(const std::string& script);
+    // Ends the page's web process, as a crash would (tests).
+    void terminateWebProcess();
     // What the display shows in `area` (the game with the page over it), as a PNG file; waits
     // a few seconds at most.
     bool capture(ScreenArea area, const std::filesystem::path& file, std::string& error);
