@@ -22,6 +22,16 @@ ScriptedPlugin::ScriptedPlugin(std::vector<PluginScriptLine> script, bool withWe
 ScriptedPlugin::~ScriptedPlugin() = default;
 
 void ScriptedPlugin::advance(double now) {
+    std::vector<ViewClosed> answers;
+    {
+        std::lock_guard lock(mutex_);
+        answers.swap(closedAnswers_);
+    }
+    if (!answers.empty()) {
+        onPluginThread([&answers] {
+            for (const ViewClosed& closed : answers) closed(0);
+        });
+    }
     while (next_ < script_.size() && script_[next_].t <= now + 1e-9) {
         const PluginScriptLine& line = script_[next_++];
         onPluginThread([this, &line] { carryOut(line); });
@@ -129,7 +139,11 @@ void ScriptedPlugin::closePage(ViewClosed closed) {
         if (pageShown_) engine::Log::debug("plug-in: page " + page_ + " taken off the screen");
         pageShown_ = false;
     }
-    if (closed) thread_.post([closed = std::move(closed)] { closed(0); });
+    // Answered at the next advance(), on the plug-in's thread, so runs stay repeatable.
+    if (closed) {
+        std::lock_guard lock(mutex_);
+        closedAnswers_.push_back(std::move(closed));
+    }
 }
 
 ScriptedPlugin::View ScriptedPlugin::view() const {

@@ -72,6 +72,7 @@ class ScriptedPlugin final : public PluginBackend {
     std::string page_;
     bool pageShown_ = false;
     Navigate navigate_;
+    std::vector<ViewClosed> closedAnswers_;  // closed views to report at the next advance()
     NavigationGuard guard_;  // used on the plug-in's thread only
 
     PluginThread thread_;  // last: joined first
