@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include <chrono>
+#include <cstdio>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -28,15 +29,55 @@ void deleteTask(gpointer data) {
     delete static_cast<std::function<void()>*>(data);
 }
 
+void post(std::function<void()> task) {
+    g_idle_add_full(G_PRIORITY_DEFAULT, runTask, new std::function<void()>(std::move(task)),
+                    deleteTask);
+}
+
+// GTK and WebKit take the first thread that starts them as their main thread for the rest of
+// the process, so there is one such thread, started on first use and left running until exit.
+class GtkThread {
+  public:
+    // The reason GTK cannot run (empty when it runs); the first call starts it.
+    static std::string start() {
+        static const std::string failure = launch();
+        return failure;
+    }
+
+  private:
+    static std::string launch() {
+        auto ready = std::make_shared<std::promise<std::string>>();
+        std::future<std::string> answer = ready->get_future();
+        std::thread([ready] {
+            gdk_set_allowed_backends("x11");
+            if (gtk_init_check(nullptr, nullptr) == FALSE) {
+                ready->set_value("no display for a web view");
+                return;
+            }
+            ready->set_value({});
+            gtk_main();
+        }).detach();
+        // A GTK that hangs while starting must not hang the game.
+        if (answer.wait_for(kStartWait) != std::future_status::ready) {
+            return "the web view did not start";
+        }
+        return answer.get();
+    }
+};
+
+std::string seconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", s);
+    return text;
+}
+
 }  // namespace
 
 struct WebKitView::Gtk {
     // Game loop only.
-    std::thread thread;
     bool started = false;
     bool usable = false;
     std::string failure;
-    bool threadRunsLoop = false;
 
     double loadTimeout = kLoadTimeoutSeconds;
 
@@ -52,11 +93,6 @@ struct WebKitView::Gtk {
 
     mutable std::mutex mutex;
     State state;
-
-    void post(std::function<void()> task) {
-        g_idle_add_full(G_PRIORITY_DEFAULT, runTask, new std::function<void()>(std::move(task)),
-                        deleteTask);
-    }
 
     void setShown(bool shown) {
         wantShown = shown;
@@ -123,7 +159,7 @@ struct WebKitView::Gtk {
         const gchar* uri = webkit_web_view_get_uri(self->view);
         webkit_web_view_stop_loading(self->view);
         self->abandon(std::string(uri != nullptr ? uri : "the page") + " did not load in " +
-                      std::to_string(self->loadTimeout) + " s");
+                      seconds(self->loadTimeout) + " s");
         return G_SOURCE_REMOVE;
     }
 
@@ -166,13 +202,8 @@ struct WebKitView::Gtk {
                                              : "the page's web process crashed");
     }
 
-    // On the web view's thread: GTK, the window and the view, then GTK's loop until quit.
-    void run(std::promise<std::string> ready) {
-        gdk_set_allowed_backends("x11");
-        if (gtk_init_check(nullptr, nullptr) == FALSE) {
-            ready.set_value("no display for a web view");
-            return;
-        }
+    // On the GTK thread: the window and the view.
+    void create() {
         window = gtk_window_new(GTK_WINDOW_POPUP);
         gtk_window_set_default_size(GTK_WINDOW(window), 640, 480);
         // A context of our own, made and released on this thread: WebKit's default one would be
@@ -185,47 +216,43 @@ struct WebKitView::Gtk {
         g_signal_connect(view, "web-process-terminated", G_CALLBACK(onProcessTerminated), this);
         gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
         gtk_widget_realize(window);
-        ready.set_value({});
-        gtk_main();
+    }
+    // On the GTK thread; later tasks find no view and do nothing.
+    void destroy() {
+        if (view == nullptr) return;
         stopTimer();
         gtk_widget_destroy(window);
         g_object_unref(context);
         window = nullptr;
         view = nullptr;
         context = nullptr;
+        navigate = {};
     }
 };
 
-WebKitView::WebKitView(double loadTimeoutSeconds) : gtk_(std::make_unique<Gtk>()) {
+WebKitView::WebKitView(double loadTimeoutSeconds) : gtk_(std::make_shared<Gtk>()) {
     gtk_->loadTimeout = loadTimeoutSeconds;
 }
 
 WebKitView::~WebKitView() {
-    if (!gtk_->thread.joinable()) return;
-    if (gtk_->threadRunsLoop) {
-        gtk_->post([] { gtk_main_quit(); });
-        gtk_->thread.join();
-    } else {
-        // GTK never came up in time: the thread may be stuck in it, and the game must not be.
-        gtk_->thread.detach();
-        (void)gtk_.release();
-    }
+    if (gtk_->usable) post([g = gtk_] { g->destroy(); });
 }
 
 bool WebKitView::start(std::string* why) {
     Gtk& g = *gtk_;
     if (!g.started) {
         g.started = true;
-        std::promise<std::string> ready;
-        std::future<std::string> answer = ready.get_future();
-        g.thread =
-            std::thread([&g, ready = std::move(ready)]() mutable { g.run(std::move(ready)); });
-        if (answer.wait_for(kStartWait) != std::future_status::ready) {
-            g.failure = "the web view did not start";
-        } else {
-            g.failure = answer.get();
-            g.threadRunsLoop = g.failure.empty();
-            if (!g.threadRunsLoop) g.thread.join();
+        g.failure = GtkThread::start();
+        if (g.failure.empty()) {
+            auto made = std::make_shared<std::promise<void>>();
+            std::future<void> done = made->get_future();
+            post([g = gtk_, made] {
+                g->create();
+                made->set_value();
+            });
+            if (done.wait_for(kStartWait) != std::future_status::ready) {
+                g.failure = "the web view was not made in time";
+            }
         }
         g.usable = g.failure.empty();
         if (!g.usable) engine::Log::warning("web view unavailable: " + g.failure);
@@ -236,7 +263,8 @@ bool WebKitView::start(std::string* why) {
 
 void WebKitView::load(const std::string& url, bool show, platform_plugin::Navigate navigate) {
     if (!start()) return;
-    gtk_->post([g = gtk_.get(), url, show, navigate = std::move(navigate)]() mutable {
+    post([g = gtk_, url, show, navigate = std::move(navigate)]() mutable {
+        if (g->view == nullptr) return;
         g->guard.reset();
         g->expected.clear();
         g->navigate = std::move(navigate);
@@ -247,20 +275,23 @@ void WebKitView::load(const std::string& url, bool show, platform_plugin::Naviga
 
 void WebKitView::show() {
     if (!start()) return;
-    gtk_->post([g = gtk_.get()] { g->setShown(true); });
+    post([g = gtk_] {
+        if (g->view != nullptr) g->setShown(true);
+    });
 }
 
 void WebKitView::hide(std::function<void()> hidden) {
     if (!start()) return;
-    gtk_->post([g = gtk_.get(), hidden = std::move(hidden)] {
-        g->setShown(false);
+    post([g = gtk_, hidden = std::move(hidden)] {
+        if (g->view != nullptr) g->setShown(false);
         if (hidden) hidden();
     });
 }
 
 void WebKitView::placeOver(ScreenArea area) {
     if (!start() || area.width <= 0 || area.height <= 0) return;
-    gtk_->post([g = gtk_.get(), area] {
+    post([g = gtk_, area] {
+        if (g->view == nullptr) return;
         gtk_window_move(GTK_WINDOW(g->window), area.x, area.y);
         gtk_window_resize(GTK_WINDOW(g->window), area.width, area.height);
     });
@@ -268,7 +299,8 @@ void WebKitView::placeOver(ScreenArea area) {
 
 void WebKitView::runScript(const std::string& script) {
     if (!start()) return;
-    gtk_->post([g = gtk_.get(), script] {
+    post([g = gtk_, script] {
+        if (g->view == nullptr) return;
         webkit_web_view_evaluate_javascript(g->view, script.c_str(), -1, nullptr, nullptr, nullptr,
                                             nullptr, nullptr);
     });
@@ -276,14 +308,16 @@ void WebKitView::runScript(const std::string& script) {
 
 void WebKitView::terminateWebProcess() {
     if (!start()) return;
-    gtk_->post([g = gtk_.get()] { webkit_web_view_terminate_web_process(g->view); });
+    post([g = gtk_] {
+        if (g->view != nullptr) webkit_web_view_terminate_web_process(g->view);
+    });
 }
 
 bool WebKitView::capture(ScreenArea area, const std::filesystem::path& file, std::string& error) {
     if (!start(&error)) return false;
     auto done = std::make_shared<std::promise<std::string>>();
     std::future<std::string> result = done->get_future();
-    gtk_->post([area, file, done] {
+    post([area, file, done] {
         GdkPixbuf* pixels = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), area.x,
                                                        area.y, area.width, area.height);
         if (pixels == nullptr) {

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop's in-app web view: a WebKitGTK page in a borderless window laid over the game's
-// window. GTK runs on a thread of its own, started on first use, so the page's navigation
+// window. GTK runs on a thread of its own, started on first use and kept for the process (GTK
+// and WebKit keep the thread that starts them), so the page's navigation
 // decisions (and with them the game's redirect function) run off the game loop, as the native
 // plug-in's do on Android. Every call returns at once; nothing here waits on the page.
 //
@@ -58,8 +59,9 @@ class WebKitView {
     State state() const;
 
   private:
+    // Shared with the tasks queued on the GTK thread, which may run after this object is gone.
     struct Gtk;
-    std::unique_ptr<Gtk> gtk_;
+    std::shared_ptr<Gtk> gtk_;
 };
 
 }  // namespace platform_webkit
