@@ -1,6 +1,7 @@
 #include "runner/plugin_script.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -22,7 +23,8 @@ bool readLine(const nlohmann::json& j, PluginScript& out, std::string& problem) 
         out.webView = j["web_view"].get<bool>();
         return true;
     }
-    if (!j.contains("t") || !j["t"].is_number() || !(j["t"].get<double>() >= 0.0)) {
+    if (!j.contains("t") || !j["t"].is_number() || !(j["t"].get<double>() >= 0.0) ||
+        !std::isfinite(j["t"].get<double>())) {
         problem = "needs a game time t of 0 or more";
         return false;
     }
