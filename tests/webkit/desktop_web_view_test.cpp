@@ -3,13 +3,17 @@
 // and a link to a store address are caught by the redirect function, on the web view's own
 // thread, and never reach the server; a page that navigates in a loop, to an unknown scheme,
 // never loads or loses its web process is stopped with a log line and the game goes on.
-// Without a display the bridge says there is no web view.
+// Without a display the bridge says there is no web view. The game binary shows a page over
+// its window and a picture of it.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -219,6 +223,47 @@ TEST(NoDisplay, TheBridgeOffersNoWebViewAndTheGameGoesOn) {
     std::string error;
     EXPECT_FALSE(plugin.webView().capture({0, 0, 10, 10}, "/nonexistent/x.png", error));
     EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+
+// The game binary in its window with a page over it: the page's store link is caught and goes
+// to the parental gate, and the display's picture shows the page over the game.
+namespace {
+
+TEST(WindowWebPage, StoreLinkOfAPageOverTheGameGoesToTheGateAndNeverToTheNetwork) {
+    if (!haveDisplay()) GTEST_SKIP() << "no display: run under xvfb-run (ctest does)";
+    tk_test::FaultServer server;
+    server.serve("/promo.html",
+                 page("<a id='store' href='/store/apps/details?id=com.tiddlekin.other'>Store</a>"
+                      "<script>setTimeout(function() {"
+                      " document.getElementById('store').click(); }, 2500);</script>"),
+                 "text/html");
+    tk_test::TempDir dir("window_web_page");
+    const auto trace = dir.path() / "trace.jsonl";
+    const auto shot = dir.path() / "page.png";
+    const std::string cmd = "SDL_AUDIODRIVER=dummy '" + std::string(TK_BINARY_DIR) +
+                            "/tiddlekin-train' --scene TrainS1 --seconds 5 --seed 3 --web-page '" +
+                            server.url("/promo.html") + "' --screenshot '" + shot.string() +
+                            "' --at 1.5 --trace '" + trace.string() + "' --data-dir '" +
+                            (dir.path() / "data").string() + "' --quiet > '" +
+                            (dir.path() / "run.log").string() + "' 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+    EXPECT_GT(std::filesystem::file_size(shot), 1000u);
+    std::ifstream in(trace);
+    bool caught = false, gate = false, opened = false;
+    for (std::string line; std::getline(in, line);) {
+        caught = caught || line.find("store link caught, not opened") != std::string::npos;
+        gate = gate || (line.find("\"spawn\"") != std::string::npos &&
+                        line.find("ParentalGate") != std::string::npos);
+        opened = opened || line.find("\"open_url\"") != std::string::npos;
+    }
+    EXPECT_TRUE(caught);
+    EXPECT_TRUE(gate) << "the store link goes to the parental gate";
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(server.hits("/promo.html"), 1);
+    EXPECT_EQ(server.hits("/store/apps/details"), 0) << "a store link reached the network";
 }
 
 }  // namespace
