@@ -21,7 +21,9 @@ DesktopPlugin::~DesktopPlugin() {
 }
 
 bool DesktopPlugin::offersWebView() const {
-    return hasDisplay_ && view_->start();
+    // Asking starts nothing (a run that never shows a page never starts WebKit); a web view
+    // that could not start is not offered again.
+    return hasDisplay_ && !view_->failed();
 }
 
 void DesktopPlugin::showDialog(platform_plugin::DialogRequest request,
@@ -67,7 +69,7 @@ void DesktopPlugin::placeOver(ScreenArea window) {
                           window.height - 2 * margin};
     if (area == area_) return;
     area_ = area;
-    if (hasDisplay_) view_->placeOver(area);
+    view_->placeOver(area);  // nothing until the first page started the web view
 }
 
 }  // namespace platform_webkit

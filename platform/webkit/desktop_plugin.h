@@ -1,8 +1,9 @@
 #pragma once
 // The desktop's native plug-in behind PluginHostBridge: dialogs as the system's message boxes
 // (SDL), each on a thread of its own that reports the pressed button; the web view as a
-// WebKitGTK page over the game's window. The web view starts on first use; when it cannot
-// (no display), offersWebView() turns false and the framework shows nothing that needs one.
+// WebKitGTK page over the game's window. The web view starts with the first page; without a
+// display, or once it could not start, offersWebView() is false and the framework shows nothing
+// that needs one.
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -38,7 +39,6 @@ class DesktopPlugin final : public platform_plugin::PluginBackend {
 
   private:
     const bool hasDisplay_;
-    // Started lazily from offersWebView(), which the framework asks through a const bridge.
     std::unique_ptr<WebKitView> view_;
     ScreenArea area_;
     // Dialogs still waiting for a press; each holds a share of it.

@@ -274,14 +274,18 @@ void WebKitView::load(const std::string& url, bool show, platform_plugin::Naviga
 }
 
 void WebKitView::show() {
-    if (!start()) return;
+    if (!gtk_->usable) return;  // nothing to act on before the first page
     post([g = gtk_] {
         if (g->view != nullptr) g->setShown(true);
     });
 }
 
 void WebKitView::hide(std::function<void()> hidden) {
-    if (!start()) return;
+    if (!gtk_->usable) {
+        // Nothing is shown before the first page: closed already.
+        if (hidden) hidden();
+        return;
+    }
     post([g = gtk_, hidden = std::move(hidden)] {
         if (g->view != nullptr) g->setShown(false);
         if (hidden) hidden();
@@ -289,7 +293,7 @@ void WebKitView::hide(std::function<void()> hidden) {
 }
 
 void WebKitView::placeOver(ScreenArea area) {
-    if (!start() || area.width <= 0 || area.height <= 0) return;
+    if (!gtk_->usable || area.width <= 0 || area.height <= 0) return;
     post([g = gtk_, area] {
         if (g->view == nullptr) return;
         gtk_window_move(GTK_WINDOW(g->window), area.x, area.y);
@@ -298,7 +302,7 @@ void WebKitView::placeOver(ScreenArea area) {
 }
 
 void WebKitView::runScript(const std::string& script) {
-    if (!start()) return;
+    if (!gtk_->usable) return;  // nothing to act on before the first page
     post([g = gtk_, script] {
         if (g->view == nullptr) return;
         webkit_web_view_evaluate_javascript(g->view, script.c_str(), -1, nullptr, nullptr, nullptr,
@@ -307,14 +311,16 @@ void WebKitView::runScript(const std::string& script) {
 }
 
 void WebKitView::terminateWebProcess() {
-    if (!start()) return;
+    if (!gtk_->usable) return;  // nothing to act on before the first page
     post([g = gtk_] {
         if (g->view != nullptr) webkit_web_view_terminate_web_process(g->view);
     });
 }
 
 bool WebKitView::capture(ScreenArea area, const std::filesystem::path& file, std::string& error) {
-    if (!start(&error)) return false;
+    // GTK alone, without a web view, reads the display.
+    error = GtkThread::start();
+    if (!error.empty()) return false;
     auto done = std::make_shared<std::promise<std::string>>();
     std::future<std::string> result = done->get_future();
     post([area, file, done] {
@@ -338,6 +344,10 @@ bool WebKitView::capture(ScreenArea area, const std::filesystem::path& file, std
     }
     error = result.get();
     return error.empty();
+}
+
+bool WebKitView::failed() const {
+    return gtk_->started && !gtk_->usable;
 }
 
 WebKitView::State WebKitView::state() const {

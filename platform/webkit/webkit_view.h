@@ -35,8 +35,11 @@ class WebKitView {
     // Starts GTK and the web view on the first call; false (the reason in `why`) when no web
     // view can be had, e.g. without a display. Later calls give the same answer.
     bool start(std::string* why = nullptr);
+    // Tried to start and could not.
+    bool failed() const;
 
-    // The page at `url` replaces the one there, shown at once when `show`.
+    // The page at `url` replaces the one there, shown at once when `show`; the first page starts
+    // the web view. The other calls do nothing before that.
     void load(const std::string& url, bool show, platform_plugin::Navigate navigate);
     void show();
     // `hidden` (when set) runs on the web view's thread once the window is off the screen.

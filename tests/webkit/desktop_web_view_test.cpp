@@ -215,11 +215,24 @@ TEST_F(DesktopWebView, ACrashedWebProcessClosesTheViewAndTheNextPageLoads) {
 // Run by ctest without a display as well.
 TEST(NoDisplay, TheBridgeOffersNoWebViewAndTheGameGoesOn) {
     if (haveDisplay()) GTEST_SKIP() << "a display is there";
+    {
+        DesktopPlugin plugin(/*hasDisplay=*/false);
+        platform_plugin::PluginHostBridge bridge(plugin);
+        EXPECT_FALSE(bridge.offers(engine::NativeBridge::kWebView));
+    }
+    // A display that is not there after all: the first page finds out, says so, and the web
+    // view is not offered again.
     engine::LogCapture log;
-    DesktopPlugin plugin(true);
+    DesktopPlugin plugin(/*hasDisplay=*/true);
     platform_plugin::PluginHostBridge bridge(plugin);
+    bool closed = false;
+    plugin.loadPage("http://127.0.0.1:1/promo.html", true,
+                    [](const std::string& u) { return std::optional<std::string>(u); });
+    plugin.displayPage();
+    plugin.closePage([&](std::int32_t) { closed = true; });
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(log.contains("web view unavailable: no display"));
     EXPECT_FALSE(bridge.offers(engine::NativeBridge::kWebView));
-    EXPECT_TRUE(log.contains("web view unavailable"));
     std::string error;
     EXPECT_FALSE(plugin.webView().capture({0, 0, 10, 10}, "/nonexistent/x.png", error));
     EXPECT_FALSE(error.empty());
