@@ -13,6 +13,7 @@
 #include "framework/ui/pg_button.h"
 #include "framework/ui/question_text.h"
 #include "framework/ui/rate_us_dialog.h"
+#include "framework/webview/web_view_ui.h"
 
 namespace NorrikPlugin {
 
@@ -32,6 +33,7 @@ void registerFrameworkComponents(engine::content::ComponentRegistry& registry) {
         registry.add<UI::Parentalgate::PGButton>("PGButton");
         registry.add<UI::RateUs::RateUsDialog>("RateUsDialog");
     }
+    if (registry.find("WebViewUI") == nullptr) registry.add<WebView::WebViewUI>("WebViewUI");
 }
 
 }  // namespace NorrikPlugin

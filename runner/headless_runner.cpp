@@ -11,6 +11,8 @@
 #include "engine/scene_manager.h"
 #include "framework/norrik_plugin_config.h"
 #include "platform/ffmpeg_loader/lazy_video_backend.h"
+#include "platform/plugin/plugin_host_bridge.h"
+#include "platform/plugin/scripted_plugin.h"
 #include "runner/autoplay.h"
 #include "runner/dialog_preview.h"
 #include "runner/first_frame_stamp.h"
@@ -18,8 +20,10 @@
 #include "runner/input_script.h"
 #include "runner/monkey.h"
 #include "runner/network_services.h"
+#include "runner/plugin_script.h"
 #include "runner/run_record.h"
 #include "runner/screenshot.h"
+#include "runner/web_page_preview.h"
 #include "runner/window_runner.h"
 
 namespace {
@@ -53,6 +57,12 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
         err << "tiddlekin-train: " << error << "\n";
         return kExitBadArguments;
     }
+    PluginScript pluginScript;
+    if (!options.pluginScript.empty() &&
+        !readPluginScript(options.pluginScript, pluginScript, error)) {
+        err << "tiddlekin-train: " << error << "\n";
+        return kExitBadArguments;
+    }
 
     const engine::EngineConfig config =
         engineConfigFor(options, contentDir, options.screenWidth, options.screenHeight);
@@ -69,7 +79,16 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
     }
     // Videos decode headless too (by game time), so the splash plays as in a window.
     platform_video::LazyVideoBackend video(/*waitWhenAsked=*/true);
+    // With a plug-in script, a scripted native plug-in answers the framework's dialogs and web
+    // view; without one there is no native side.
+    std::optional<platform_plugin::ScriptedPlugin> scriptedPlugin;
+    std::optional<platform_plugin::PluginHostBridge> pluginBridge;
+    if (!options.pluginScript.empty()) {
+        scriptedPlugin.emplace(std::move(pluginScript.lines), pluginScript.webView);
+        pluginBridge.emplace(*scriptedPlugin);
+    }
     engine::Platform platform;
+    if (pluginBridge) platform.bridge = &*pluginBridge;
     platform.device = &device;
     platform.video = &video;
     platform.web = network.web();
@@ -79,6 +98,7 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
     record.follow(e);
     if (!loadFirstScene(e, options, err)) return kExitBadContent;
     if (!options.dialog.empty()) openDialogPreview(e, options.dialog);
+    if (!options.webPage.empty()) openWebPagePreview(e, options.webPage);
 
     const double frameTime = e.config().frameTime;
     const long long frames =
@@ -98,6 +118,7 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
         }
         if (autoplay) autoplay->beforeFrame(e, now);
         if (monkey) monkey->beforeFrame(e, now);
+        if (scriptedPlugin) scriptedPlugin->advance(now);
         e.step();
         stampFirstFrame();
         record.endFrame(e, frame);

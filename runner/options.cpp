@@ -32,7 +32,8 @@ std::string usage() {
            "[--fullscreen]\n"
            "                       [--monkey]\n"
            "                       [--screenshot FILE --at SECONDS]... "
-           "[--dialog parental-gate|rate-us|more-apps]\n";
+           "[--dialog parental-gate|rate-us|more-apps]\n"
+           "                       [--plugin-script FILE] [--web-page URL]\n";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& args) {
@@ -66,6 +67,11 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 (o.dialog != "parental-gate" && o.dialog != "rate-us" && o.dialog != "more-apps")) {
                 return fail("--dialog needs parental-gate, rate-us or more-apps");
             }
+        } else if (a == "--plugin-script") {
+            if (!value(v) || v.empty()) return fail("--plugin-script needs a file");
+            o.pluginScript = v;
+        } else if (a == "--web-page") {
+            if (!value(o.webPage) || o.webPage.empty()) return fail("--web-page needs an address");
         } else if (a == "--no-autoplay") {
             o.noAutoplay = true;
         } else if (a == "--monkey") {

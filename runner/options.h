@@ -41,7 +41,9 @@ struct RunOptions {
     bool fullscreen = false;  // window mode
     bool screenSet = false;   // --screen given (the window opens at 1280x720 otherwise)
     std::vector<ScreenshotRequest> screenshots;
-    std::string dialog;  // --dialog: a framework panel opened over the first scene
+    std::string dialog;                  // --dialog: a framework panel opened over the first scene
+    std::filesystem::path pluginScript;  // --plugin-script: the scripted native plug-in
+    std::string webPage;                 // --web-page: an address shown in the in-app web view
 };
 
 struct ParseResult {

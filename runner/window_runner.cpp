@@ -31,6 +31,8 @@
 #include "runner/headless_runner.h"
 #include "runner/network_services.h"
 #include "runner/run_record.h"
+#include "runner/web_page_preview.h"
+#include "runner/window_plugin.h"
 
 namespace {
 
@@ -152,7 +154,14 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
     NorrikPlugin::NorrikPluginConfig::load(device.persistentDataPath());
     frontend::SdlUrlOpener systemUrls;
     RunNetwork network(options.offline, record, &systemUrls, pictureDecoderFromSettings());
+    // The desktop's native plug-in (or the scripted one): dialogs and the web view over the game.
+    WindowPlugin plugin;
+    if (!plugin.start(options, traceError)) {
+        err << "tiddlekin-train: " << traceError << "\n";
+        return kExitBadArguments;
+    }
     engine::Platform platform;
+    platform.bridge = plugin.bridge();
     platform.drawing = &drawing;
     platform.sound = &sound;
     platform.video = &video;
@@ -162,6 +171,7 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
     engine::Engine e(config, platform);
     record.follow(e);
     if (!loadFirstScene(e, options, err)) return kExitBadContent;
+    if (!options.webPage.empty()) openWebPagePreview(e, options.webPage);
 
     frontend::PointerMapper pointers;
     pointers.setSizes(winW, winH, outW, outH);
@@ -173,6 +183,7 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     bool running = true;
+    std::vector<std::string> shotProblems;
     while (running) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev) != 0) {
@@ -194,9 +205,11 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
         const double at = frame == 1 ? 0.0 : e.time().time + dt;
         record.beginFrame(at, frame);
         if (autoplay) autoplay->beforeFrame(e, at);
+        plugin.beforeFrame(at, window->window());
         e.step(dt);
         stampFirstFrame();
         record.endFrame(e, frame);
+        plugin.afterFrame(e.time().time, window->window(), shotProblems);
         if (limit > 0.0 && e.time().time >= limit) running = false;
         if (options.frames && frame >= *options.frames) running = false;
         if (!window->vsync()) {
@@ -210,9 +223,10 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
         out << "Tiddlekin Train: played " << e.time().time << " s, " << e.time().frameCount
             << " frames\n";
     }
+    for (const std::string& problem : shotProblems) err << "tiddlekin-train: " << problem << "\n";
     if (!record.finishTrace(traceError)) {
         err << "tiddlekin-train: " << traceError << "\n";
         return kExitOutputLost;
     }
-    return kExitOk;
+    return shotProblems.empty() ? kExitOk : kExitOutputLost;
 }

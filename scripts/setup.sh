@@ -6,6 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config g++ clang libclang-rt-14-dev
   libc++-14-dev libc++abi-14-dev clang-format
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
+  libwebkit2gtk-4.1-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libbox2d-dev libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libglm-dev libzip-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev

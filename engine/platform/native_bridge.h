@@ -56,6 +56,15 @@ class NativeBridge {
     virtual ~NativeBridge() = default;
 
     virtual bool available() const = 0;
+    // Whether one part of the native side can be had here (kDialogs, kWebView): a desktop
+    // without a display has dialogs but no web view. An available bridge offers every part
+    // unless it says otherwise.
+    static constexpr std::string_view kDialogs = "dialogs";
+    static constexpr std::string_view kWebView = "web view";
+    virtual bool offers(std::string_view part) const {
+        (void)part;
+        return available();
+    }
     // A class by its qualified name ("com.example.Plugin"); none when it cannot be found.
     virtual NativeRef findClass(std::string_view qualifiedName) = 0;
     virtual NativeResult getStaticField(NativeRef cls, std::string_view field, NativeKind kind,

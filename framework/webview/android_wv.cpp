@@ -51,6 +51,10 @@ void AndroidWV::displayWebView() {
     request("displayWebView", {}, nullptr);
 }
 
+bool AndroidWV::available() const {
+    return plugin_.bridge().offers(engine::NativeBridge::kWebView);
+}
+
 void AndroidWV::showPage(std::string_view method, const std::string& url, std::int32_t pixels,
                          Redirect redir, Handler handler) {
     if (!redir) {

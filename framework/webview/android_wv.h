@@ -31,6 +31,8 @@ class AndroidWV {
     void closeWebView();
     // "displayWebView": shows the page loaded last.
     void displayWebView();
+    // Whether the native side has a web view at all (a desktop without a display has none).
+    bool available() const;
 
   private:
     void request(std::string_view method, std::vector<engine::NativeValue> arguments,

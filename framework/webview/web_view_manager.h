@@ -25,6 +25,8 @@ class WebViewManager {
     void displayWebView();
     // Takes the web view off the screen.
     void closeWebView();
+    // False where no web view can be had (no display, headless): show nothing that needs one.
+    bool available() const { return webView.available(); }
 
     AndroidWV webView;
     // A subscription point only: the manager never raises it.

@@ -1,0 +1,51 @@
+#include "runner/window_plugin.h"
+
+#include <algorithm>
+
+#include "runner/plugin_script.h"
+
+namespace {
+
+platform_webkit::ScreenArea areaOf(SDL_Window* window) {
+    platform_webkit::ScreenArea area;
+    SDL_GetWindowPosition(window, &area.x, &area.y);
+    SDL_GetWindowSize(window, &area.width, &area.height);
+    return area;
+}
+
+}  // namespace
+
+bool WindowPlugin::start(const RunOptions& options, std::string& error) {
+    shots_ = options.screenshots;
+    std::stable_sort(shots_.begin(), shots_.end(),
+                     [](const auto& a, const auto& b) { return a.at > b.at; });
+    if (!options.pluginScript.empty()) {
+        PluginScript script;
+        if (!readPluginScript(options.pluginScript, script, error)) return false;
+        scripted_.emplace(std::move(script.lines), script.webView);
+        bridge_.emplace(*scripted_);
+        return true;
+    }
+    // The window is open, so the display is there.
+    desktop_.emplace(true);
+    bridge_.emplace(*desktop_);
+    return true;
+}
+
+void WindowPlugin::beforeFrame(double now, SDL_Window* window) {
+    if (scripted_) scripted_->advance(now);
+    if (desktop_) desktop_->placeOver(areaOf(window));
+}
+
+void WindowPlugin::afterFrame(double now, SDL_Window* window, std::vector<std::string>& problems) {
+    // Latest last in shots_, taken from the back.
+    while (!shots_.empty() && shots_.back().at <= now + 1e-9) {
+        const ScreenshotRequest shot = shots_.back();
+        shots_.pop_back();
+        std::string error;
+        if (!desktop_ || !desktop_->webView().capture(areaOf(window), shot.file, error)) {
+            problems.push_back("no screenshot " + shot.file.string() + ": " +
+                               (desktop_ ? error : std::string("no display capture")));
+        }
+    }
+}
