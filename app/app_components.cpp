@@ -5,6 +5,7 @@
 #include "app/grown_up_button.h"
 #include "app/home_screen.h"
 #include "app/menu_script.h"
+#include "app/more_apps_handler.h"
 #include "app/music_loader.h"
 #include "app/parents_corner.h"
 #include "app/rate_us_btn.h"
@@ -24,6 +25,7 @@ void registerAppComponents(engine::content::ComponentRegistry& registry) {
     registry.add<RideCelebration>("RideCelebration");
     registry.add<AnimatedMoreAppsHandler>("AnimatedMoreAppsHandler");
     registry.add<ScrollableMoreAppsHandler>("ScrollableMoreAppsHandler");
+    registry.add<MoreAppsHandler>("MoreAppsHandler");
     registry.add<RateUsBtn>("RateUsBtn");
     registry.add<GrownUpButton>("GrownUpButton");
     registry.add<ParentsCorner>("ParentsCorner");
