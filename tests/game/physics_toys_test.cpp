@@ -40,9 +40,9 @@ namespace {
 using engine::Vec2;
 using json = nlohmann::json;
 
-// Links 1.3 apart once they hang; the hook sits 1.3 below the chain's root, so the first link
-// turns about the root itself. Fully stretched, the weight's origin is 6 x 1.3 + 0.6 = 8.4 from
-// the root.
+// A link's origin is its far end; its near end, 1.114 back, turns about the origin of the one
+// before (the first: the hook, at the chain's root). Fully stretched, the weight's origin is
+// 7 x 1.114 + 0.6 = 8.4 from the root.
 json linkTemplate() {
     return {{"name", "testLink"},
             {"tag", "Link"},
@@ -51,7 +51,8 @@ json linkTemplate() {
               {{"type", "Rigidbody2D"}, {"mass", 0.2}, {"linearDrag", 1.0}, {"angularDrag", 1.0}},
               {{"type", "HingeJoint2D"},
                {"autoConfigureConnectedAnchor", false},
-               {"connectedAnchor", {0, 1.3}}}}}};
+               {"anchor", {0, -1.114}},
+               {"connectedAnchor", {0, 0}}}}}};
 }
 
 json weightObject(json extraComponents = json::array()) {
@@ -74,7 +75,6 @@ json rigTemplate(int links = 7) {
             {"children",
              {{{"id", "hook"},
                {"name", "hook"},
-               {"position", {0, -1.3}},
                {"components", {{{"type", "Rigidbody2D"}, {"bodyType", "Static"}}}}},
               {{"name", "chain"},
                {"components",
@@ -208,8 +208,8 @@ TEST_F(PhysicsToysTest, EachCopyOfARigHangsFromItsOwnHookOnLiveJoints) {
         EXPECT_LT(w.y, root.y - 7.f);
         EXPECT_NEAR(w.x, root.x, 1.5f);
         EXPECT_LE(distance(w, root), 8.4f + 0.05f);
-        EXPECT_GE(distance(flat(links[0]->transform().position()), root), 0.f);
-        EXPECT_LE(distance(flat(links[0]->transform().position()), root), 0.05f);
+        // The first link turns about the hook at the root.
+        EXPECT_NEAR(distance(flat(links[0]->transform().position()), root), 1.114f, 0.05f);
     }
 }
 
