@@ -67,6 +67,12 @@ void Rope::buildChain() {
         if (auto* hinge = copy.getComponent<engine::HingeJoint2D>()) {
             hinge->connectedBody =
                 previous != nullptr ? previous->gameObject().ref() : engine::ObjectRef{};
+            // Without a hook the first link turns about where it is made, not the world's origin.
+            if (previous == nullptr && !hinge->autoConfigureConnectedAnchor) {
+                const engine::Vec3 at = copy.transform().transformPoint(
+                    engine::Vec3(hinge->anchor.x, hinge->anchor.y, 0.f));
+                hinge->connectedAnchor = {at.x, at.y};
+            }
         }
         copy.setParent(&gameObject());
         auto* body = copy.getComponent<engine::Rigidbody2D>();

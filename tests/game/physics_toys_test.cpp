@@ -189,6 +189,38 @@ TEST_F(PhysicsToysTest, ChainWithoutLinksBuildsNothingAndLeavesTheWeightUnhung) 
     EXPECT_EQ(weightOf(rig).chainRoot(), nullptr);
 }
 
+TEST_F(PhysicsToysTest, SceneBindingsRestartTheChainStillItsLinksAndShoveTheWeight) {
+    ASSERT_TRUE(loadElementScene());
+    engine::GameObject& rig = placeRig({0.f, 4.f});
+    step(3 * 60);
+    Rope& rope = *chainOf(rig).getComponent<Rope>();
+    Weight& weight = weightOf(rig);
+    auto* body = weight.gameObject().getComponent<engine::Rigidbody2D>();
+
+    // Drag(): every link stands still, each named in the log by its place.
+    for (engine::GameObject* link : linksOf(rig))
+        link->getComponent<engine::Rigidbody2D>()->setVelocity({3.f, 1.f});
+    engine::LogCapture log;
+    rope.Drag();
+    for (engine::GameObject* link : linksOf(rig))
+        EXPECT_EQ(link->getComponent<engine::Rigidbody2D>()->velocity(), Vec2(0.f, 0.f));
+    for (int k = 0; k < 7; ++k) EXPECT_TRUE(log.contains("kjasbdkj" + std::to_string(k))) << k;
+
+    // onEnter(): one shove of (-2000, 0) on 2 kg, over one physics step.
+    const Vec2 before = body->velocity();
+    weight.onEnter();
+    step(2);
+    EXPECT_LT(body->velocity().x - before.x, -2000.f * 0.02f / 2.f * 0.5f);
+
+    // ReStart(): the weight stops at its first place and a new chain hangs beside the old one.
+    rope.ReStart();
+    EXPECT_EQ(body->velocity(), Vec2(0.f, 0.f));
+    EXPECT_EQ(flat(weight.transform().position()), flat(rope.home()));
+    step();
+    EXPECT_EQ(linksOf(rig).size(), 14u);
+    EXPECT_EQ(weight.lastLink(), linksOf(rig).back()->getComponent<engine::Rigidbody2D>());
+}
+
 TEST_F(PhysicsToysTest, EachCopyOfARigHangsFromItsOwnHookOnLiveJoints) {
     ASSERT_TRUE(loadElementScene());
     engine::GameObject& left = placeRig({-30.f, 4.f});
