@@ -57,7 +57,7 @@ json linkTemplate() {
 
 json weightObject(json extraComponents = json::array()) {
     json components = {
-        {{"type", "Rigidbody2D"}, {"mass", 2.0}, {"angularDrag", 1.0}},
+        {{"type", "Rigidbody2D"}, {"mass", 2.0}, {"angularDrag", 1.0}, {"interpolate", true}},
         {{"type", "HingeJoint2D"}},
         {{"type", "CircleCollider2D"}, {"radius", 0.8}},
         {{"type", "CircleCollider2D"}, {"radius", 1.0}, {"isTrigger", true}},
@@ -273,6 +273,8 @@ TEST_F(PhysicsToysTest, DraggedWeightStaysOnTheCircleAboutTheChainRootTowardsThe
             EXPECT_NEAR(distance(w, root), 8.15f, 1e-3f);
             EXPECT_NEAR(w.x, root.x + c.direction.x * 8.15f, 1e-3f);
             EXPECT_NEAR(w.y, root.y + c.direction.y * 8.15f, 1e-3f);
+            // Drawn where it is placed: no step of lag between the finger and the picture.
+            EXPECT_NEAR(glm::length(flat(weight.transform().drawnPose().position) - w), 0.f, 1e-4f);
             EXPECT_TRUE(MoveTrainByTouch::tapObjTouch);
             step();
         }
