@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/physics/collider2d.h"
+#include "engine/physics/joints2d.h"
 #include "engine/physics/physics_limits.h"
 #include "engine/physics/rigidbody2d.h"
 
@@ -46,6 +47,28 @@ std::string BoxCollider2D::validateContent() const {
 std::string CircleCollider2D::validateContent() const {
     return firstProblem(
         {physics_limits::positiveLength("radius", radius), Collider2D::validateContent()});
+}
+
+// A joint's anchors sit on bodies within the world's reach; numbers beyond it make the solver
+// produce non-finite poses.
+std::string Joint2D::validateContent() const {
+    return firstProblem({physics_limits::withinLength("anchor", anchor),
+                         physics_limits::withinLength("connectedAnchor", connectedAnchor)});
+}
+
+std::string HingeJoint2D::validateContent() const {
+    using namespace physics_limits;
+    return firstProblem({Joint2D::validateContent(), signedFactor("lowerAngle", lowerAngle),
+                         signedFactor("upperAngle", upperAngle),
+                         signedFactor("motorSpeed", motorSpeed),
+                         factor("maxMotorTorque", maxMotorTorque, false)});
+}
+
+std::string SpringJoint2D::validateContent() const {
+    using namespace physics_limits;
+    return firstProblem({Joint2D::validateContent(), nonNegativeLength("distance", distance),
+                         factor("frequency", frequency, false),
+                         factor("dampingRatio", dampingRatio, false)});
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "engine/component.h"
 #include "engine/math.h"
@@ -29,6 +30,7 @@ class Joint2D : public Component {
     bool enableCollision = false;
 
     ~Joint2D() override;
+    std::string validateContent() const override;
     void start() override;
     void onEnable() override;
     void onDisable() override;
@@ -79,6 +81,7 @@ class HingeJoint2D : public Joint2D {
     float maxMotorTorque = 0.f;
 
     static void reflect(content::Fields<HingeJoint2D>& f);
+    std::string validateContent() const override;
 
     // Angle of this body relative to the connected one since the joint was made, degrees.
     float jointAngle() const;
@@ -114,6 +117,7 @@ class SpringJoint2D : public Joint2D {
     SpringJoint2D();
 
     static void reflect(content::Fields<SpringJoint2D>& f);
+    std::string validateContent() const override;
 
   protected:
     b2Joint* createJoint(b2Body& a, b2Body& b) override;

@@ -56,6 +56,22 @@ std::string factor(const char* name, float value, bool mustBePositive) {
     return {};
 }
 
+std::string nonNegativeLength(const char* name, float value) {
+    if (!within(value, kMaxLength) || value < 0.f) {
+        return problem(name, "must not be negative and at most " + number(kMaxLength) + ", got " +
+                                 number(value));
+    }
+    return {};
+}
+
+std::string signedFactor(const char* name, float value) {
+    if (!within(value, kMaxFactor)) {
+        return problem(name,
+                       "must lie within " + number(kMaxFactor) + " of 0, got " + number(value));
+    }
+    return {};
+}
+
 std::string position(const char* name, Vec3 value) {
     if (!within(value.x, kMaxLength) || !within(value.y, kMaxLength)) {
         return problem(name, "a body must lie within " + number(kMaxLength) + " of 0, got [" +

@@ -18,6 +18,10 @@ std::string positiveLength(const char* name, float value);
 std::string positiveSize(const char* name, Vec2 value);
 std::string withinLength(const char* name, Vec2 value);
 std::string factor(const char* name, float value, bool mustBePositive);
+// A length that may be 0 (a spring's rest length), at most kMaxLength.
+std::string nonNegativeLength(const char* name, float value);
+// Within kMaxFactor of 0 either way (angles in degrees, motor speeds).
+std::string signedFactor(const char* name, float value);
 // Also for the position of an object that carries a body.
 std::string position(const char* name, Vec3 value);
 

@@ -616,4 +616,52 @@ TEST(PhysicsRegistry, BodyTypeIsReadFromItsName) {
     }
 }
 
+TEST(PhysicsRegistry, JointNumbersBeyondTheWorldAreRefusedByField) {
+    // Each case spoils one field of a detached joint, as the loader's validation sees it.
+    struct Case {
+        const char* label;
+        void (*spoil)(HingeJoint2D&, SpringJoint2D&);
+        const char* message;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"defaults", [](HingeJoint2D&, SpringJoint2D&) {}, ""},
+        {"far hinge anchor",
+         [](HingeJoint2D& h, SpringJoint2D&) {
+             h.anchor = {2e5f, 0.f};
+         },
+         "field \"anchor\": must lie within"},
+        {"far connected anchor",
+         [](HingeJoint2D&, SpringJoint2D& s) {
+             s.connectedAnchor = {0.f, -1e6f};
+         },
+         "field \"connectedAnchor\": must lie within"},
+        {"huge limit angle", [](HingeJoint2D& h, SpringJoint2D&) { h.upperAngle = 1e7f; },
+         "field \"upperAngle\": must lie within"},
+        {"negative limit angle is fine",
+         [](HingeJoint2D& h, SpringJoint2D&) { h.lowerAngle = -45.f; }, ""},
+        {"motor torque below 0", [](HingeJoint2D& h, SpringJoint2D&) { h.maxMotorTorque = -1.f; },
+         "field \"maxMotorTorque\": must not be negative"},
+        {"spring length below 0", [](HingeJoint2D&, SpringJoint2D& s) { s.distance = -0.5f; },
+         "field \"distance\": must not be negative"},
+        {"spring length 0 is fine", [](HingeJoint2D&, SpringJoint2D& s) { s.distance = 0.f; }, ""},
+        {"spring frequency below 0", [](HingeJoint2D&, SpringJoint2D& s) { s.frequency = -2.f; },
+         "field \"frequency\": must not be negative"},
+        {"spring damping not a number",
+         [](HingeJoint2D&, SpringJoint2D& s) { s.dampingRatio = std::nanf(""); },
+         "field \"dampingRatio\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        HingeJoint2D hinge;
+        SpringJoint2D spring;
+        c.spoil(hinge, spring);
+        const std::string problem = hinge.validateContent() + spring.validateContent();
+        if (std::string(c.message).empty()) {
+            EXPECT_EQ(problem, "");
+        } else {
+            EXPECT_NE(problem.find(c.message), std::string::npos) << problem;
+        }
+    }
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "tools/synth/toy_sounds.h"
+
 namespace synth {
 namespace {
 
@@ -425,6 +427,7 @@ std::vector<Sound> makeAllSounds() {
     all.push_back({"space_music", true, makeSpaceMusic()});
     all.push_back({"bleep", false, makeBleep()});
     all.push_back({"lullaby", true, makeLullaby()});
+    appendToySounds(all);
     for (Sound& s : all) {
         if (!s.loops) s.buffer.fadeOut(0.03);
     }
