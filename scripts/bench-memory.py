@@ -32,7 +32,7 @@ def main():
     xvfb = shutil.which("Xvfb")
     if xvfb is None:
         raise SystemExit("bench-memory: needs Xvfb")
-    display = ":96"
+    display = f":{100 + os.getpid() % 100}"  # runs side by side get displays of their own
     server = subprocess.Popen([xvfb, display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     samples = []  # (seconds since start, KiB)
