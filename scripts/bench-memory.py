@@ -59,9 +59,13 @@ def main():
         raise SystemExit("bench-memory: too few samples after the first minute")
     mib = lambda kib: kib / 1024.0
     first, last, peak = after_minute[0], after_minute[-1], max(kib for _, kib in samples)
+    # The picture cache fills up to its budget over the first rides; the second half shows
+    # whether anything keeps growing after that.
+    half = next(kib for at, kib in samples if at >= samples[-1][0] / 2)
     print(f"resident memory over {seconds:.0f} s of {scene} ({len(samples)} samples): "
           f"after 1 min {mib(first):.1f} MiB, peak {mib(peak):.1f} MiB, "
-          f"end {mib(last):.1f} MiB, drift {mib(last - first):+.2f} MiB")
+          f"end {mib(last):.1f} MiB, drift {mib(last - first):+.2f} MiB "
+          f"(second half {mib(last - half):+.2f} MiB)")
 
 
 if __name__ == "__main__":
