@@ -10,11 +10,13 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/physics/collider2d.h"
@@ -180,6 +182,17 @@ void BM_LayerOverBare(benchmark::State& state) {
 }
 BENCHMARK(BM_LayerOverBare)->Unit(benchmark::kMicrosecond)->Iterations(4 * kStepsPerScene);
 
+double microseconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    const auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+    std::nth_element(v.begin(), mid, v.end());
+    return *mid;
+}
+
 void rideWorld(benchmark::State& state, const std::string& scene, int second) {
     using Clock = std::chrono::steady_clock;
     bench::RideSession ride(scene, bench::shippedConfig("tk-bench-physics-ride"));
@@ -194,8 +207,11 @@ void rideWorld(benchmark::State& state, const std::string& scene, int second) {
     }
     bench::RecordedWorld bare = bench::recordWorld(e.physics().world());
     const float dt = e.config().fixedDeltaTime;
-    Clock::duration bareTime{};
-    Clock::duration layerTime{};
+    // Each step timed on its own; the medians are compared, so that a turn the busy machine
+    // took the processor away in does not decide the ratio.
+    std::vector<double> bareSteps, layerSteps;
+    bareSteps.reserve(static_cast<std::size_t>(state.max_iterations));
+    layerSteps.reserve(static_cast<std::size_t>(state.max_iterations));
     bool bareFirst = true;
     for (auto _ : state) {
         for (int turn = 0; turn < 2; ++turn) {
@@ -203,17 +219,16 @@ void rideWorld(benchmark::State& state, const std::string& scene, int second) {
             if ((turn == 0) == bareFirst) {
                 bare.world->Step(dt, engine::PhysicsWorld::kVelocityIterations,
                                  engine::PhysicsWorld::kPositionIterations);
-                bareTime += Clock::now() - start;
+                bareSteps.push_back(microseconds(Clock::now() - start));
             } else {
                 e.physics().step(dt);
-                layerTime += Clock::now() - start;
+                layerSteps.push_back(microseconds(Clock::now() - start));
             }
         }
         bareFirst = !bareFirst;
     }
-    const double n = static_cast<double>(state.iterations());
-    const double bareUs = std::chrono::duration<double, std::micro>(bareTime).count() / n;
-    const double layerUs = std::chrono::duration<double, std::micro>(layerTime).count() / n;
+    const double bareUs = median(bareSteps);
+    const double layerUs = median(layerSteps);
     state.counters["bare_us"] = bareUs;
     state.counters["layer_us"] = layerUs;
     state.counters["ratio"] = bareUs > 0.0 ? layerUs / bareUs : 0.0;

@@ -221,8 +221,12 @@ void Engine::queueStart(Component& c) {
 }
 
 void Engine::runPendingStarts() {
-    auto pending = std::move(pendingStart_);
-    pendingStart_.clear();
+    // Swapped with a spare list rather than moved out, so that both keep their room.
+    if (pendingStart_.empty()) return;
+    thread_local std::vector<ComponentRef<Component>> spare;
+    std::vector<ComponentRef<Component>> pending;
+    pending.swap(spare);
+    pending.swap(pendingStart_);
     for (auto& ref : pending) {
         Component* c = ref.get();
         if (c == nullptr || c->destroyed_) continue;
@@ -235,6 +239,8 @@ void Engine::runPendingStarts() {
         if (h.lateUpdate != nullptr) lateList_.add(*c, h.typeIndex, h.lateUpdate);
         c->start();
     }
+    pending.clear();
+    spare.swap(pending);
 }
 
 void Engine::onActivated(GameObject& o) {

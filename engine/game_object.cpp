@@ -60,6 +60,7 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
     if (parent_ != nullptr) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_ != nullptr) parent_->children_.push_back(this);
+    transform_.noteNewParent();
     if (worldPositionStays) {
         transform_.setPosition(pos);
         transform_.setRotation(rot);

@@ -12,12 +12,17 @@ namespace {
 template <class Fn>
 void forEachComponent(GameObject* target, Fn&& fn) {
     if (target == nullptr || target->destroyed()) return;
-    // A callback may add components; walk a snapshot.
-    std::vector<Component*> list;
-    for (const auto& c : target->components()) list.push_back(c.get());
-    for (Component* c : list) {
+    // A callback may add components; walk a snapshot. The snapshots share one kept list (a
+    // callback's own delivery stacks on top of it), so that a drag allocates nothing per frame.
+    thread_local std::vector<Component*> snapshots;
+    const std::size_t start = snapshots.size();
+    for (const auto& c : target->components()) snapshots.push_back(c.get());
+    const std::size_t end = snapshots.size();
+    for (std::size_t i = start; i < end; ++i) {
+        Component* c = snapshots[i];
         if (c->isActiveAndEnabled()) fn(*c);
     }
+    snapshots.resize(start);
 }
 
 }  // namespace
@@ -50,9 +55,11 @@ GameObject* Input::hitTest(Vec2 screen, Vec2 world) const {
 void Input::beginFrame() {
     wentDown_ = false;
     wentUp_ = false;
-    auto events = std::move(queued_);
-    queued_.clear();
+    // Swapped with a spare list rather than moved out, so that both keep their room.
+    thread_local std::vector<PointerInput> events;
+    events.swap(queued_);
     for (const PointerInput& e : events) deliver(e);
+    events.clear();
     // Per-collider drag: every frame while a pointer holds a collider.
     for (auto& [id, p] : pressed_) {
         forEachComponent(p.colliderTarget.get(), [](Component& c) { c.onMouseDrag(); });

@@ -67,10 +67,18 @@ class Transform {
     void setLocalScale(Vec3 s) {
         localScale_ = s;
         ++version_;
+        ++scaleVersion_;
     }
 
     // Bumped by every change made through this transform; physics uses it to notice teleports.
     std::uint32_t version() const { return version_; }
+    // Bumped by scale changes only: what sizes a shape, unlike moves and turns.
+    std::uint32_t scaleVersion() const { return scaleVersion_; }
+    // The object went under another parent: its world pose and scale may differ now.
+    void noteNewParent() {
+        ++version_;
+        ++scaleVersion_;
+    }
 
   private:
     const Transform* parentTransform() const;
@@ -80,6 +88,7 @@ class Transform {
     Quat localRotation_{1.f, 0.f, 0.f, 0.f};
     Vec3 localScale_{1.f};
     std::uint32_t version_ = 0;
+    std::uint32_t scaleVersion_ = 0;
     const DrawnPoseSource* drawnPoseSource_ = nullptr;
 };
 

@@ -98,6 +98,7 @@ void RunRecord::writeState(engine::Engine& e) {
         }
         state["body_speed"] = traceNumber(speed);
     }
+    state["objects"] = e.objectCount();
     GameStatics::addTraced(state);
     trace_.write("state", state);
 }

@@ -33,8 +33,10 @@ void TrainSingnal::start() {
 void TrainSingnal::update() {
     if (!passing_ || holding_) return;
     const float edge = areaRightEdge();
-    for (const engine::GameObject* body : engine().findAllWithTag("body")) {
-        if (body->transform().position().x <= edge) return;
+    // Walks the objects in place: this runs every frame while a train passes.
+    for (const engine::GameObject* o : engine().objects()) {
+        if (!o->compareTag("body") || !o->activeInHierarchy() || o->pendingDestroy()) continue;
+        if (o->transform().position().x <= edge) return;
     }
     passing_ = false;  // the whole train is past: the next one is held again
 }

@@ -206,6 +206,7 @@ void PhysicsWorld::syncIn() {
 }
 
 void PhysicsWorld::syncOut() {
+    bool wroteBack = false;
     for (Rigidbody2D* rb : impl_->bodies) {
         b2Body* b = rb->body_;
         if (!b->IsEnabled() || !b->IsAwake() || b->GetType() == b2_staticBody) continue;
@@ -223,15 +224,23 @@ void PhysicsWorld::syncOut() {
             b->SetLinearVelocity(v);
             if (p != b->GetPosition()) b->SetTransform(p, b->GetAngle());
         }
-        Transform& t = rb->transform();
         const b2Vec2& p = b->GetPosition();
+        // Where the step left it, the object already is (unless a body above it was written
+        // back in this loop): nothing to write back.
+        if (p.x == rb->currentPose_.position.x && p.y == rb->currentPose_.position.y &&
+            b->GetAngle() == rb->currentPose_.angle &&
+            versionKey(rb->gameObject()) == rb->syncedVersion_) {
+            continue;
+        }
+        wroteBack = true;
+        Transform& t = rb->transform();
         const float z = t.gameObject().parent() == nullptr ? t.localPosition().z : t.position().z;
         t.setPosition({p.x, p.y, z});
         t.setAngleZ(b->GetAngle() * kRadToDeg);
     }
     // Recorded after every write-back: a child body's key includes its parent body's transform.
     for (Rigidbody2D* rb : impl_->bodies) {
-        rb->syncedVersion_ = versionKey(rb->gameObject());
+        if (wroteBack) rb->syncedVersion_ = versionKey(rb->gameObject());
         if (rb->body_->IsEnabled()) rb->recordStepPose();
     }
 }

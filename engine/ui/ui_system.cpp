@@ -20,8 +20,10 @@ bool visible(const GameObject& o) {
 
 void layoutTree(GameObject& o) {
     if (!visible(o)) return;
-    for (auto* group : o.getComponents<HorizontalLayoutGroup>()) {
-        if (group->enabled()) group->arrange();
+    // Over the components in place, without a list of them: this runs for every press.
+    for (const auto& c : o.components()) {
+        auto* group = dynamic_cast<HorizontalLayoutGroup*>(c.get());
+        if (group != nullptr && group->enabled()) group->arrange();
     }
     for (GameObject* child : o.children()) layoutTree(*child);
 }
@@ -29,8 +31,10 @@ void layoutTree(GameObject& o) {
 bool takesHit(const GameObject& o, Vec2 canvasPoint) {
     const auto* rt = o.getComponent<RectTransform>();
     if (rt == nullptr || o.getComponent<Canvas>() != nullptr) return false;
-    for (const auto* g : o.getComponents<Graphic>()) {
-        if (g->enabled() && g->raycastTarget && rt->canvasRect().contains(canvasPoint)) {
+    for (const auto& c : o.components()) {
+        const auto* g = dynamic_cast<const Graphic*>(c.get());
+        if (g != nullptr && g->enabled() && g->raycastTarget &&
+            rt->canvasRect().contains(canvasPoint)) {
             return true;
         }
     }
@@ -84,8 +88,10 @@ void layoutUi(std::span<Canvas* const> canvases) {
 }
 
 GameObject* uiHitTest(const Engine& engine, Vec2 screen) {
-    layoutUi(engine);
-    const auto canvases = rootCanvases(engine);
+    // One list kept between presses, so that a press allocates nothing once it has grown.
+    thread_local std::vector<Canvas*> canvases;
+    rootCanvases(engine, canvases);
+    layoutUi(canvases);
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         const Vec2 point = screen / (*it)->scaleFactor();
         GameObject* hit = topmostHit((*it)->gameObject(), point);

@@ -48,6 +48,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // The software renderer presents through the window's own surface, not through an OpenGL
+    // texture: otherwise a machine without a GPU loads a whole software OpenGL stack (about
+    // 100 MB resident and a thread per core) just to show the finished frame.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     SDL_Window* window =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          options.width, options.height, flags);

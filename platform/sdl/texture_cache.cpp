@@ -155,7 +155,8 @@ bool TextureCache::upload(Entry& e, RasterResult& result) {
     e.picture = picture;
     e.lastUse = frame_;
     ++readyCount_;
-    if (readyCount_ > kMaxTextures) evictLeastRecentlyUsed();
+    readyBytes_ += bytesOf(picture);
+    if (overBudget()) evictLeastRecentlyUsed();
     return true;
 }
 
@@ -220,6 +221,7 @@ void TextureCache::forget(const engine::Sprite& sprite) {
         } else if (e.picture.texture != nullptr) {
             SDL_DestroyTexture(e.picture.texture);
             --readyCount_;
+            readyBytes_ -= bytesOf(e.picture);
         }
         it = entries_.erase(it);
     }
@@ -229,7 +231,7 @@ void TextureCache::forget(const engine::Sprite& sprite) {
 
 void TextureCache::evictLeastRecentlyUsed() {
     // Pictures drawn in this frame stay, even over the limit.
-    while (readyCount_ > kMaxTextures) {
+    while (overBudget()) {
         auto oldest = entries_.end();
         for (auto it = entries_.begin(); it != entries_.end(); ++it) {
             if (it->second.pending || it->second.lastUse >= frame_) continue;
@@ -240,6 +242,7 @@ void TextureCache::evictLeastRecentlyUsed() {
         if (oldest == entries_.end()) return;
         SDL_DestroyTexture(oldest->second.picture.texture);
         --readyCount_;
+        readyBytes_ -= bytesOf(oldest->second.picture);
         entries_.erase(oldest);
     }
 }

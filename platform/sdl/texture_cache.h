@@ -11,7 +11,8 @@
 // view, so that no frame waits for a rasteriser. Finished rasters are uploaded at the start of a
 // frame. Otherwise (screenshots) a picture is made in the frame that first needs it, so that a
 // picture is exact in every frame. Textures not used for the longest time go first when more
-// than kMaxTextures are kept. Looking up a kept picture allocates nothing.
+// than kMaxTextures are kept, or more than kMaxBytes of pixels. Looking up a kept picture allocates
+// nothing.
 #include <SDL.h>
 
 #include <cstdint>
@@ -82,6 +83,12 @@ class TextureCache {
     static constexpr int kMaxSide = 4096;
     static constexpr int kExactSizes = 4;
     static constexpr std::size_t kMaxTextures = 512;
+    // Pixels kept, four bytes each: with the software renderer every texture is a picture in
+    // main memory, so this bounds the window's resident memory.
+    static constexpr std::size_t kMaxBytes = std::size_t{40} << 20;
+
+    // Bytes of pixels of the pictures kept.
+    std::size_t bytes() const { return readyBytes_; }
 
   private:
     // Sprites live in their content library for its whole life; the file is checked on each
@@ -105,6 +112,10 @@ class TextureCache {
     bool upload(Entry& e, RasterResult& result);
     void forget(const engine::Sprite& sprite);
     void evictLeastRecentlyUsed();
+    static std::size_t bytesOf(const Picture& p) {
+        return static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4u;
+    }
+    bool overBudget() const { return readyCount_ > kMaxTextures || readyBytes_ > kMaxBytes; }
 
     SDL_Renderer* renderer_;
     Resolver resolve_;
@@ -115,6 +126,7 @@ class TextureCache {
     std::set<const engine::Sprite*> failed_;
     std::map<std::pair<const engine::Sprite*, int>, int> exactSizes_;  // per sprite and mirroring
     std::size_t readyCount_ = 0;
+    std::size_t readyBytes_ = 0;
     std::size_t pendingCount_ = 0;
     std::uint64_t frame_ = 0;
     std::uint64_t nextId_ = 1;

@@ -558,6 +558,110 @@ TEST_F(PhysicsTest, StaticColliderFollowsItsObjectAndScale) {
     EXPECT_EQ(e.physics().overlapPoint({11.5f, 0.f}).size(), 1u);  // 4 wide now
 }
 
+// Colliders are pushed to Box2D only when something changed: after quiet steps, every kind of
+// change still reaches the shape.
+TEST_F(PhysicsTest, EveryKindOfChangeReachesAColliderAfterQuietSteps) {
+    // top (scale 1 x 0.5) > mid (scale 1 x 2, a kinematic body in some cases) > zone, a 1 x 2
+    // trigger box: it covers x in [-0.5, 0.5] and y in [-1, 1] before the change.
+    struct Case {
+        const char* what;
+        bool onBody;
+        std::function<void(GameObject& top, GameObject& mid, GameObject& zone)> change;
+        Vec2 hit;   // inside the shape after the change
+        Vec2 miss;  // inside it before, not after
+    };
+    auto boxOf = [](GameObject& o) { return o.getComponent<BoxCollider2D>(); };
+    auto scale = [](GameObject& o, float x, float y) { o.transform().setLocalScale({x, y, 1.f}); };
+    const Case cases[] = {
+        {"a grandparent moved",
+         false,
+         [](GameObject& top, GameObject&, GameObject&) {
+             top.transform().setPosition({10.f, 0.f, 0.f});
+         },
+         {10.f, 0.f},
+         {0.f, 0.f}},
+        {"a parent scaled",
+         false,
+         [&](GameObject&, GameObject& mid, GameObject&) { scale(mid, 4.f, 0.5f); },
+         {1.5f, 0.f},
+         {0.f, 0.8f}},
+        {"the size field changed",
+         false,
+         [&](GameObject&, GameObject&, GameObject& zone) {
+             boxOf(zone)->size = {4.f, 0.5f};
+         },
+         {1.5f, 0.f},
+         {0.f, 0.4f}},
+        {"the offset field changed",
+         false,
+         [&](GameObject&, GameObject&, GameObject& zone) {
+             boxOf(zone)->offset = {5.f, 0.f};
+         },
+         {5.f, 0.f},
+         {0.f, 0.f}},
+        {"moved while inactive, then active again",
+         false,
+         [](GameObject&, GameObject&, GameObject& zone) {
+             zone.setActive(false);
+             zone.transform().setLocalPosition({0.f, 3.f, 0.f});
+             zone.setActive(true);
+         },
+         {0.f, 3.f},
+         {0.f, 0.f}},
+        {"put under another parent where it is",
+         false,
+         [](GameObject& top, GameObject&, GameObject& zone) {
+             zone.setParent(&top, /*worldPositionStays=*/false);
+         },
+         {0.f, 0.f},
+         {0.f, 0.8f}},
+        {"the body's parent scaled",
+         true,
+         [&](GameObject& top, GameObject&, GameObject&) { scale(top, 4.f, 0.125f); },
+         {1.5f, 0.f},
+         {0.f, 0.8f}},
+        {"the body's own object scaled",
+         true,
+         [&](GameObject&, GameObject& mid, GameObject&) { scale(mid, 4.f, 0.5f); },
+         {1.5f, 0.f},
+         {0.f, 0.8f}},
+        {"moved on its body",
+         true,
+         [](GameObject&, GameObject&, GameObject& zone) {
+             zone.transform().setLocalPosition({0.f, 3.f, 0.f});
+         },
+         {0.f, 3.f},
+         {0.f, 0.f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine fresh{config()};
+        GameObject* top = nullptr;
+        GameObject* mid = nullptr;
+        GameObject* zone = nullptr;
+        {
+            Engine::BuildScope build(fresh);
+            top = &fresh.createObject("top");
+            scale(*top, 1.f, 0.5f);
+            mid = &fresh.createObject("mid");
+            mid->setParent(top, /*worldPositionStays=*/false);
+            scale(*mid, 1.f, 2.f);
+            if (c.onBody) mid->addComponent<Rigidbody2D>().bodyType = BodyType::Kinematic;
+            zone = &fresh.createObject("zone");
+            zone->setParent(mid, /*worldPositionStays=*/false);
+            auto& shape = zone->addComponent<BoxCollider2D>();
+            shape.size = {1.f, 2.f};
+            shape.isTrigger = true;
+        }
+        for (int k = 0; k < 5; ++k) fresh.step(kDt);
+        ASSERT_EQ(fresh.physics().overlapPoint(c.miss).size(), 1u) << "in the shape before";
+        c.change(*top, *mid, *zone);
+        for (int k = 0; k < 2; ++k) fresh.step(kDt);
+        EXPECT_EQ(fresh.physics().overlapPoint(c.hit).size(), 1u) << "in the shape after";
+        EXPECT_TRUE(fresh.physics().overlapPoint(c.miss).empty()) << "out of it after";
+    }
+}
+
 // --- Content registration ------------------------------------------------------------------
 
 TEST(PhysicsRegistry, RegistersEveryTypeWithItsFields) {

@@ -89,6 +89,23 @@ TEST_F(TextureCacheTest, TheLeastRecentlyUsedPicturesGoFirst) {
     EXPECT_EQ(cache_->get(apple, {10, 10}).picture, kept) << "used every frame: never evicted";
 }
 
+TEST_F(TextureCacheTest, PixelsKeptStayWithinTheByteBudget) {
+    // Large pictures, each drawn in a frame of its own: a few of them fill the budget long
+    // before the count limit, and the one drawn in this frame is always kept.
+    constexpr int kSide = 1024;  // about 4 MiB each
+    std::vector<std::unique_ptr<engine::Sprite>> pictures;
+    for (int k = 0; k < 20; ++k) {
+        cache_->beginFrame();
+        pictures.push_back(std::make_unique<engine::Sprite>(sprite("pear.svg", {kSide, kSide})));
+        const auto got = cache_->get(*pictures.back(), {kSide, kSide});
+        ASSERT_NE(got.picture, nullptr);
+        EXPECT_GT(got.picture->width * got.picture->height, kSide * kSide / 2);
+        EXPECT_LE(cache_->bytes(), frontend::TextureCache::kMaxBytes);
+    }
+    EXPECT_GT(cache_->bytes(), 0u);
+    EXPECT_LT(cache_->size(), 20u) << "the oldest pictures went";
+}
+
 TEST_F(TextureCacheTest, AFileThatCannotBeReadIsReportedOnceAndSkipped) {
     for (const bool background : {false, true}) {
         SCOPED_TRACE(background ? "background" : "in the frame");

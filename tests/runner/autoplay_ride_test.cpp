@@ -2,6 +2,8 @@
 // platform by themselves, the train stays on the track, and a seed gives one trace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -49,6 +51,9 @@ TEST_P(AutoplayRideTest, ReachesTheEndPlatformOnItsOwnWithinTenMinutes) {
     int arrivals = 0;
     float lastX = 0.f;
     float restY = 0.f;
+    // Live objects: the most in the ride's first minute, the most before the arrival, and at
+    // the arrival. Elements the train has passed go, so the count does not keep climbing.
+    std::size_t firstMinutePeak = 0, ridingPeak = 0, atArrival = 0;
     bool seenState = false;
     int scenes = 0;
     for (const json& line : readTrace("ride.jsonl")) {
@@ -68,6 +73,13 @@ TEST_P(AutoplayRideTest, ReachesTheEndPlatformOnItsOwnWithinTenMinutes) {
             seenState = true;
         }
         if (endAt < 0.0 && line["GameManager.isEnd"] == true && arrival >= 0.0) endAt = t;
+        const std::size_t objects = line["objects"];
+        if (arrival < 0.0) {
+            ridingPeak = std::max(ridingPeak, objects);
+            if (t < 60.0) firstMinutePeak = std::max(firstMinutePeak, objects);
+        } else if (atArrival == 0) {
+            atArrival = objects;
+        }
         if (arrival < 0.0) {
             // On the track all the way: never below it, never flying.
             EXPECT_GT(y, restY - 0.45f) << "at " << t;
@@ -80,6 +92,15 @@ TEST_P(AutoplayRideTest, ReachesTheEndPlatformOnItsOwnWithinTenMinutes) {
     ASSERT_GE(arrival, 0.0) << scene << " did not reach its end platform";
     EXPECT_LT(arrival, 600.0);
     EXPECT_GE(endAt, arrival);
+    ASSERT_GT(firstMinutePeak, 0u);
+    EXPECT_LE(atArrival, 2 * ridingPeak) << scene;
+    EXPECT_LE(atArrival, 2 * firstMinutePeak)
+        << scene << ": " << atArrival << " objects at the arrival, " << firstMinutePeak
+        << " at most in the first minute";
+    std::printf(
+        "%s: live objects at most %zu in the first minute, %zu riding, %zu at the "
+        "arrival\n",
+        scene.c_str(), firstMinutePeak, ridingPeak, atArrival);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rides, AutoplayRideTest,

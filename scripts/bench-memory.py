@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""Resident memory of the game in a window with SDL's software renderer over a long autoplay ride
+on a virtual display: samples VmRSS from /proc/<pid>/status every few seconds and prints the value
+after the first minute, the peak, the value at the end and the drift (end minus first minute), in
+MiB. Goal: at most 100 MiB, drift at most 1 MiB.
+  scripts/bench-memory.py [binary] [seconds, default 1800] [scene, default TrainS2]"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SAMPLE_EVERY = 5.0  # seconds
+
+
+def rss_kib(pid):
+    try:
+        with open(f"/proc/{pid}/status") as status:
+            for line in status:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+    except OSError:
+        return None
+    return None
+
+
+def main():
+    binary = sys.argv[1] if len(sys.argv) > 1 else "build/release/tiddlekin-train"
+    seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 1800.0
+    scene = sys.argv[3] if len(sys.argv) > 3 else "TrainS2"
+    xvfb = shutil.which("Xvfb")
+    if xvfb is None:
+        raise SystemExit("bench-memory: needs Xvfb")
+    display = f":{100 + os.getpid() % 100}"  # runs side by side get displays of their own
+    server = subprocess.Popen([xvfb, display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    samples = []  # (seconds since start, KiB)
+    try:
+        time.sleep(0.5)
+        env = dict(os.environ, DISPLAY=display, TK_MUTE="1", SDL_RENDER_DRIVER="software")
+        with tempfile.TemporaryDirectory() as data:
+            game = subprocess.Popen([binary, "--scene", scene, "--autoplay", "--offline",
+                                     "--seconds", str(seconds), "--seed", "1", "--data-dir", data],
+                                    env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            start = time.monotonic()
+            while game.poll() is None:
+                kib = rss_kib(game.pid)
+                if kib is not None:
+                    samples.append((time.monotonic() - start, kib))
+                time.sleep(SAMPLE_EVERY)
+            if game.returncode != 0:
+                raise SystemExit(f"bench-memory: the game exited with {game.returncode}")
+    finally:
+        server.terminate()
+        server.wait()
+    after_minute = [kib for at, kib in samples if at >= 60.0]
+    if len(after_minute) < 2:
+        raise SystemExit("bench-memory: too few samples after the first minute")
+    mib = lambda kib: kib / 1024.0
+    first, last, peak = after_minute[0], after_minute[-1], max(kib for _, kib in samples)
+    # The picture cache fills up to its budget over the first rides; the second half shows
+    # whether anything keeps growing after that.
+    half = next(kib for at, kib in samples if at >= samples[-1][0] / 2)
+    print(f"resident memory over {seconds:.0f} s of {scene} ({len(samples)} samples): "
+          f"after 1 min {mib(first):.1f} MiB, peak {mib(peak):.1f} MiB, "
+          f"end {mib(last):.1f} MiB, drift {mib(last - first):+.2f} MiB "
+          f"(second half {mib(last - half):+.2f} MiB)")
+
+
+if __name__ == "__main__":
+    main()
