@@ -62,6 +62,15 @@ void Autoplay::up(engine::Engine& e) {
     e.input().queue({engine::PointerPhase::Up, 0, at_});
 }
 
+bool Autoplay::anyUntried(engine::Engine& e) const {
+    for (const PlayTarget& t : findPlayTargets(e)) {
+        if (const engine::GameObject* o = t.object.get(); o && !playedWith_.count(kindName(*o))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool Autoplay::startPlay(engine::Engine& e, double now, Hand& hand) {
     std::vector<PlayTarget> targets = findPlayTargets(e);
     if (targets.empty()) return false;
@@ -220,7 +229,11 @@ void Autoplay::beforeFrame(engine::Engine& e, double now) {
             up(e);
             phase_ = Phase::Idle;
             behindNext_ = uniform(0.0, 1.0) < kBehindChance;
-            playNext_ = !behindNext_ && uniform(0.0, 1.0) < kPlayChance;
+            // Something on screen not yet played with is always worth a try.
+            {
+                const bool roll = uniform(0.0, 1.0) < kPlayChance;
+                playNext_ = !behindNext_ && (roll || anyUntried(e));
+            }
             until_ = now + (behindNext_ || playNext_ ? kGap : uniform(kIdleMin, kIdleMax));
             break;
         case Phase::Play:

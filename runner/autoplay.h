@@ -78,6 +78,8 @@ class Autoplay {
     };
     // Begins playing with an element on screen; false when there is none.
     bool startPlay(engine::Engine& e, double now, Hand& hand);
+    // A kind of element on screen the child has not played with yet.
+    bool anyUntried(engine::Engine& e) const;
     void continuePlay(engine::Engine& e, double now, Hand& hand);
     void release(engine::Engine& e, Hand& hand);
     void secondHand(engine::Engine& e, double now);
