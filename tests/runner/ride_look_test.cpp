@@ -144,8 +144,9 @@ TEST_P(SeamTest, NoSkyColumnWhereTwoSegmentsMeet) {
     auto e = startRide(ride, width, height);
     Autoplay child(2);
     int seams = 0;
-    for (int moment = 0; moment < 3; ++moment) {
-        autoplayFor(*e, child, moment == 0 ? 4.0 : 7.0);
+    // Moments 4 s apart over the first half minute: segments of every length meet on screen.
+    for (int moment = 0; moment < 7; ++moment) {
+        autoplayFor(*e, child, 4.0);
         const auto shot = capture(*e, ride + std::to_string(moment));
         ASSERT_TRUE(shot != nullptr && shot->ok());
         const engine::Camera* cam = e->mainCamera();
