@@ -55,8 +55,7 @@ class NorrikPluginConfig {
         std::string bucketLabel;
         // Hosts of the app stores: a link whose host is one of them, or below one, leaves the
         // cross-promotion page for the store (behind the parental gate).
-        std::vector<std::string> storeHosts = {"play.google.com", "apps.apple.com",
-                                               "amazon.com"};
+        std::vector<std::string> storeHosts = {"play.google.com", "apps.apple.com", "amazon.com"};
         // The connectivity probe's three sites, tried in order.
         std::vector<std::string> probeSites = {"http://www.google.com", "http://www.bing.com",
                                                "http://duckduckgo.com"};

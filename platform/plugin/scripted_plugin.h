@@ -73,7 +73,7 @@ class ScriptedPlugin final : public PluginBackend {
     bool pageShown_ = false;
     Navigate navigate_;
     std::vector<ViewClosed> closedAnswers_;  // closed views to report at the next advance()
-    NavigationGuard guard_;  // used on the plug-in's thread only
+    NavigationGuard guard_;                  // used on the plug-in's thread only
 
     PluginThread thread_;  // last: joined first
 };
