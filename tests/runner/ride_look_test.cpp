@@ -31,6 +31,7 @@
 #include "runner/autoplay.h"
 #include "runner/play_targets.h"
 #include "runner/screenshot.h"
+#include "tests/runner/picture_probe.h"
 #include "tests/support/temp_dir.h"
 #include "train/train_chug.h"
 
@@ -38,48 +39,10 @@ namespace {
 
 using engine::Vec2;
 
-struct Rgb {
-    int r, g, b;
-};
-
-bool near(Rgb a, Rgb b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
-
-Rgb toRgb(engine::Color c) {
-    auto ch = [](float v) {
-        return static_cast<int>(std::lround(std::fmin(std::fmax(v, 0.f), 1.f) * 255.f));
-    };
-    return {ch(c.r), ch(c.g), ch(c.b)};
-}
-
-class Picture {
-  public:
-    explicit Picture(SDL_Surface* loaded) {
-        if (loaded == nullptr) return;
-        surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
-    }
-    ~Picture() {
-        if (surface_ != nullptr) SDL_FreeSurface(surface_);
-    }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-    bool ok() const { return surface_ != nullptr; }
-    int width() const { return surface_->w; }
-    int height() const { return surface_->h; }
-    Rgb atTopDown(int x, int y) const {
-        const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch;
-        const std::uint8_t* px = row + 4 * x;
-        return {px[0], px[1], px[2]};
-    }
-    // From the lower-left corner.
-    Rgb at(int x, int y) const { return atTopDown(x, height() - 1 - y); }
-
-  private:
-    SDL_Surface* surface_ = nullptr;
-};
+using tk_test::near;
+using tk_test::Picture;
+using tk_test::Rgb;
+using tk_test::toRgb;
 
 class RideLookTest : public ::testing::Test {
   protected:

@@ -28,6 +28,7 @@
 #include "runner/headless_runner.h"
 #include "runner/options.h"
 #include "runner/screenshot.h"
+#include "tests/runner/picture_probe.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -35,59 +36,10 @@ namespace {
 using engine::Color;
 using engine::Vec2;
 
-struct Rgb {
-    int r, g, b;
-};
-
-std::ostream& operator<<(std::ostream& os, const Rgb& c) {
-    return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
-
-Rgb toRgb(Color c) {
-    auto ch = [](float v) {
-        return static_cast<int>(std::lround(std::fmin(std::fmax(v, 0.f), 1.f) * 255.f));
-    };
-    return {ch(c.r), ch(c.g), ch(c.b)};
-}
-
-bool near(Rgb a, Rgb b, int tolerance = 6) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
-
-// A picture read back into memory, addressed with the origin at its lower-left corner.
-class Picture {
-  public:
-    explicit Picture(SDL_Surface* loaded) {
-        if (loaded == nullptr) return;
-        surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
-    }
-    ~Picture() {
-        if (surface_ != nullptr) SDL_FreeSurface(surface_);
-    }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-
-    static std::unique_ptr<Picture> load(const std::filesystem::path& file) {
-        return std::make_unique<Picture>(IMG_Load(file.c_str()));
-    }
-    bool ok() const { return surface_ != nullptr; }
-    int width() const { return surface_->w; }
-    int height() const { return surface_->h; }
-    // At a point given from the lower-left corner.
-    Rgb at(Vec2 p) const {
-        return atTopDown(static_cast<int>(p.x), height() - 1 - static_cast<int>(p.y));
-    }
-    Rgb atTopDown(int x, int y) const {
-        const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch;
-        const std::uint8_t* px = row + 4 * x;
-        return {px[0], px[1], px[2]};
-    }
-
-  private:
-    SDL_Surface* surface_ = nullptr;
-};
+using tk_test::near;
+using tk_test::Picture;
+using tk_test::Rgb;
+using tk_test::toRgb;
 
 class ScreenshotTest : public ::testing::Test {
   protected:
