@@ -222,6 +222,9 @@ TEST_F(FeedCacheTest, OfflineUsesTheCacheAndOfflineWithoutOneShowsNothing) {
 TEST_F(FeedCacheTest, AParentsOptOutFetchesAndShowsNothing) {
     serveStandard("3");
     launch();
+    // The first launch's downloads end before the count is taken, so none of them is counted
+    // against the second launch.
+    ASSERT_TRUE(runUntil([&] { return thumb().readyToDisplay() && web_->pending() == 0; }));
     engine().settings().setInt(MoreAppsThumb::kOptOutSetting, 1);
     engine().settings().save();
     const int before = server_.totalHits();
