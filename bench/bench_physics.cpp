@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -238,6 +239,13 @@ void rideWorld(benchmark::State& state, const std::string& scene, int second) {
     state.counters["joints_left_out"] = bare.jointsLeftOut;
 }
 
+// Steps timed on each ride's world; TK_RIDE_STEPS raises it for a profiler run.
+int rideSteps() {
+    const char* steps = std::getenv("TK_RIDE_STEPS");
+    const int n = steps != nullptr ? std::atoi(steps) : 0;
+    return n > 0 ? n : 2000;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -247,7 +255,7 @@ int main(int argc, char** argv) {
                 ("BM_RideWorld/" + scene + "/" + std::to_string(second) + "s").c_str(),
                 [scene, second](benchmark::State& s) { rideWorld(s, scene, second); })
                 ->Unit(benchmark::kMicrosecond)
-                ->Iterations(2000);
+                ->Iterations(rideSteps());
         }
     }
     benchmark::Initialize(&argc, argv);

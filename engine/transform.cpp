@@ -9,6 +9,26 @@ const Transform* Transform::parentTransform() const {
     return p != nullptr ? &p->transform() : nullptr;
 }
 
+DrawnPose Transform::worldPose() const {
+    const Transform* p = parentTransform();
+    if (p == nullptr) return {localPosition_, localRotation_, localScale_};
+    const DrawnPose parent = p->worldPose();
+    return {parent.transformPoint(localPosition_), parent.rotation * localRotation_,
+            parent.scale * localScale_};
+}
+
+namespace {
+
+// The inverse of DrawnPose::transformPoint; an axis scaled to nothing maps to 0.
+Vec3 inverseOf(const DrawnPose& pose, Vec3 world) {
+    const Vec3 s = pose.scale;
+    const Vec3 unrotated = glm::inverse(pose.rotation) * (world - pose.position);
+    return {s.x != 0.f ? unrotated.x / s.x : 0.f, s.y != 0.f ? unrotated.y / s.y : 0.f,
+            s.z != 0.f ? unrotated.z / s.z : 0.f};
+}
+
+}  // namespace
+
 Vec3 Transform::position() const {
     const Transform* p = parentTransform();
     return p != nullptr ? p->transformPoint(localPosition_) : localPosition_;
@@ -35,14 +55,26 @@ Vec3 Transform::lossyScale() const {
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
-    return position() + rotation() * (lossyScale() * local);
+    return worldPose().transformPoint(local);
 }
 
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
-    const Vec3 s = lossyScale();
-    const Vec3 unrotated = glm::inverse(rotation()) * (world - position());
-    return {s.x != 0.f ? unrotated.x / s.x : 0.f, s.y != 0.f ? unrotated.y / s.y : 0.f,
-            s.z != 0.f ? unrotated.z / s.z : 0.f};
+    return inverseOf(worldPose(), world);
+}
+
+void Transform::setPlanarPose(float x, float y, float degrees) {
+    const Quat turn = rotationAboutViewAxis(degrees);
+    const Transform* p = parentTransform();
+    if (p == nullptr) {
+        localPosition_ = {x, y, localPosition_.z};
+        localRotation_ = turn;
+    } else {
+        const DrawnPose parent = p->worldPose();
+        const float z = parent.transformPoint(localPosition_).z;
+        localPosition_ = inverseOf(parent, {x, y, z});
+        localRotation_ = glm::inverse(parent.rotation) * turn;
+    }
+    ++version_;
 }
 
 DrawnPose Transform::drawnPose() const {

@@ -45,6 +45,10 @@ class Transform {
     Vec3 lossyScale() const;
     Vec3 transformPoint(Vec3 local) const;
     Vec3 inverseTransformPoint(Vec3 world) const;
+    // Moves the object to (x, y) in the world, keeping its world depth, and turns it to
+    // `degrees` about the view axis: what a physics step writes back, in one walk up the
+    // parents instead of one per query.
+    void setPlanarPose(float x, float y, float degrees);
 
     // The world pose drawing (and a camera following the object) uses. It is the world pose,
     // except that an interpolated rigid body, and everything under it, shows its pose between
@@ -82,6 +86,8 @@ class Transform {
 
   private:
     const Transform* parentTransform() const;
+    // Position, rotation and scale in the world, from one walk up the parents.
+    DrawnPose worldPose() const;
 
     GameObject* owner_;
     Vec3 localPosition_{0.f};

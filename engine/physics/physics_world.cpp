@@ -233,10 +233,7 @@ void PhysicsWorld::syncOut() {
             continue;
         }
         wroteBack = true;
-        Transform& t = rb->transform();
-        const float z = t.gameObject().parent() == nullptr ? t.localPosition().z : t.position().z;
-        t.setPosition({p.x, p.y, z});
-        t.setAngleZ(b->GetAngle() * kRadToDeg);
+        rb->transform().setPlanarPose(p.x, p.y, b->GetAngle() * kRadToDeg);
     }
     // Recorded after every write-back: a child body's key includes its parent body's transform.
     for (Rigidbody2D* rb : impl_->bodies) {

@@ -1,6 +1,7 @@
 // Frame order, start order, destruction and handles.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,59 @@ TEST(TransformTest, ChildFollowsParentAndKeepsWorldPositionOnReparent) {
     EXPECT_NEAR(child.transform().angleZ(), 0.f, 1e-3f);
     parent.transform().setAngleZ(180.f);
     EXPECT_NEAR(child.transform().angleZ(), 90.f, 1e-3f);
+}
+
+// The physics write-back sets a planar pose in one walk up the parents; it must land exactly
+// where setting the world position (keeping the world depth) and then the angle would.
+TEST(TransformTest, PlanarPoseMatchesPositionThenAngleUnderAnyParents) {
+    struct Case {
+        const char* name;
+        int depth;  // parents above the object
+        float angle;
+        engine::Vec3 scale;
+    };
+    const Case cases[] = {
+        {"root object", 0, 0.f, {1.f, 1.f, 1.f}},
+        {"turned parent", 1, 90.f, {1.f, 1.f, 1.f}},
+        {"scaled and turned parents", 2, 30.f, {2.f, 0.5f, 1.f}},
+        {"mirrored deep parents", 4, 200.f, {-1.f, 1.5f, 3.f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::EngineConfig config;
+        config.dataDir = ::testing::TempDir() + "/planar-pose";
+        Engine e(config);
+        GameObject* parent = nullptr;
+        for (int i = 0; i < c.depth; ++i) {
+            GameObject& p = e.createObject("parent");
+            p.transform().setLocalPosition({1.f + static_cast<float>(i), -2.f, 0.5f});
+            p.transform().setLocalRotation(engine::rotationAboutViewAxis(c.angle));
+            p.transform().setLocalScale(c.scale);
+            if (parent != nullptr) p.setParent(parent, false);
+            parent = &p;
+        }
+        auto place = [&](GameObject& o) {
+            if (parent != nullptr) o.setParent(parent, false);
+            o.transform().setLocalPosition({0.3f, 0.7f, -1.25f});
+        };
+        GameObject& fast = e.createObject("fast");
+        GameObject& slow = e.createObject("slow");
+        place(fast);
+        place(slow);
+        const float z = slow.transform().position().z;
+        slow.transform().setPosition({4.f, -3.f, z});
+        slow.transform().setAngleZ(123.f);
+        const std::uint32_t before = fast.transform().version();
+        fast.transform().setPlanarPose(4.f, -3.f, 123.f);
+        EXPECT_NE(fast.transform().version(), before);  // physics notices the move
+        const engine::Vec3 a = fast.transform().localPosition();
+        const engine::Vec3 b = slow.transform().localPosition();
+        EXPECT_FLOAT_EQ(a.x, b.x);
+        EXPECT_FLOAT_EQ(a.y, b.y);
+        EXPECT_FLOAT_EQ(a.z, b.z);
+        EXPECT_NEAR(fast.transform().position().z, z, 1e-5f);
+        EXPECT_NEAR(fast.transform().angleZ(), slow.transform().angleZ(), 1e-4f);
+    }
 }
 
 TEST(MathTest, AngleAboutViewAxisIsNormalised) {
