@@ -60,6 +60,9 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
     if (parent_ != nullptr) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_ != nullptr) parent_->children_.push_back(this);
+    if (transform_.watchedByPhysics()) {
+        for (GameObject* p = parent_; p != nullptr; p = p->parent_) p->transform_.watchForPhysics();
+    }
     transform_.noteNewParent();
     if (worldPositionStays) {
         transform_.setPosition(pos);

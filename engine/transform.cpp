@@ -1,6 +1,8 @@
 #include "engine/transform.h"
 
+#include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/physics/physics_world.h"
 
 namespace engine {
 
@@ -74,7 +76,11 @@ void Transform::setPlanarPose(float x, float y, float degrees) {
         localPosition_ = inverseOf(parent, {x, y, z});
         localRotation_ = glm::inverse(parent.rotation) * turn;
     }
-    ++version_;
+    changed();
+}
+
+void Transform::reportToPhysics() {
+    owner_->engine().physics().noteMoved(*this);
 }
 
 DrawnPose Transform::drawnPose() const {

@@ -7,6 +7,7 @@
 namespace engine {
 
 class GameObject;
+class PhysicsWorld;
 
 // A world pose as drawing shows it.
 struct DrawnPose {
@@ -60,18 +61,18 @@ class Transform {
     Vec3 localPosition() const { return localPosition_; }
     void setLocalPosition(Vec3 p) {
         localPosition_ = p;
-        ++version_;
+        changed();
     }
     Quat localRotation() const { return localRotation_; }
     void setLocalRotation(Quat q) {
         localRotation_ = q;
-        ++version_;
+        changed();
     }
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s) {
         localScale_ = s;
-        ++version_;
         ++scaleVersion_;
+        changed();
     }
 
     // Bumped by every change made through this transform; physics uses it to notice teleports.
@@ -80,11 +81,23 @@ class Transform {
     std::uint32_t scaleVersion() const { return scaleVersion_; }
     // The object went under another parent: its world pose and scale may differ now.
     void noteNewParent() {
-        ++version_;
         ++scaleVersion_;
+        changed();
     }
 
+    // Physics follows this object: it, or an object under it, carries a collider or a rigid
+    // body. Its changes are then reported to the physics world, which re-checks only what
+    // they place (nothing else is ever re-checked).
+    bool watchedByPhysics() const { return watchedByPhysics_; }
+    void watchForPhysics() { watchedByPhysics_ = true; }
+
   private:
+    friend class PhysicsWorld;
+    void changed() {
+        ++version_;
+        if (watchedByPhysics_) reportToPhysics();
+    }
+    void reportToPhysics();
     const Transform* parentTransform() const;
     // Position, rotation and scale in the world, from one walk up the parents.
     DrawnPose worldPose() const;
@@ -96,6 +109,8 @@ class Transform {
     std::uint32_t version_ = 0;
     std::uint32_t scaleVersion_ = 0;
     const DrawnPoseSource* drawnPoseSource_ = nullptr;
+    bool watchedByPhysics_ = false;
+    std::uint32_t reportedInRound_ = 0;  // the physics round it was last reported in
 };
 
 }  // namespace engine

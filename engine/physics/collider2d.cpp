@@ -85,7 +85,7 @@ void Collider2D::build() {
     applied_ = {offset,   shapeParameters(), placement.scale, isTrigger,
                 friction, bounciness,        density};
     syncedVersion_ = placementVersion();
-    syncedKey_ = chainKey();
+    placementStale_ = false;
     if (attached_ != nullptr) attached_->applyMass();
 }
 
@@ -158,20 +158,6 @@ std::uint32_t Collider2D::placementVersion() const {
     return versionKey(gameObject(), stop);
 }
 
-std::uint32_t Collider2D::chainKey() const {
-    // Mixed rather than summed, so that a new parent cannot give back the same key.
-    const GameObject* stop = attached_ != nullptr ? &attached_->gameObject() : nullptr;
-    std::uint32_t key = 0;
-    const GameObject* p = &gameObject();
-    for (; p != nullptr && p != stop; p = p->parent()) {
-        key = (key ^ p->transform().version()) * 0x9E3779B1u + 1u;
-    }
-    for (; p != nullptr; p = p->parent()) {
-        key = (key ^ p->transform().scaleVersion()) * 0x85EBCA6Bu + 2u;
-    }
-    return key;
-}
-
 bool Collider2D::fieldsApplied() const {
     return offset == applied_.offset && isTrigger == applied_.isTrigger &&
            friction == applied_.friction && bounciness == applied_.bounciness &&
@@ -185,9 +171,9 @@ void Collider2D::syncBeforeStep() {
     }
     // Nothing that places, sizes or tunes the shape changed: the usual case, above all for
     // the many static colliders of a ride.
-    if (chainKey() == syncedKey_ && fieldsApplied()) return;
+    if (!placementStale_ && fieldsApplied()) return;
+    placementStale_ = false;
     syncChanged();
-    syncedKey_ = chainKey();
 }
 
 void Collider2D::syncChanged() {

@@ -80,10 +80,7 @@ class Collider2D : public Component {
     void destroyFixture();
     void forgetFixture();  // the fixture went with its body
     void syncBeforeStep();
-    void syncChanged();  // pushes whatever differs from what Box2D has
-    // Changes with every move, turn or scale that places or sizes the shape: of the objects
-    // from this one up to its body's, and scales above that.
-    std::uint32_t chainKey() const;
+    void syncChanged();          // pushes whatever differs from what Box2D has
     bool fieldsApplied() const;  // the authored fields are those Box2D has
     std::uint32_t placementVersion() const;
 
@@ -94,7 +91,7 @@ class Collider2D : public Component {
     bool wanted_ = false;  // enabled and active: should be in the simulation
     std::uint32_t index_ = 0;
     std::uint32_t syncedVersion_ = 0;  // transform versions from this object up to its body's
-    std::uint32_t syncedKey_ = 0;      // chainKey() when everything was last in Box2D
+    bool placementStale_ = false;      // game code moved it, or something above it
     Applied applied_;
 };
 

@@ -12,6 +12,7 @@ namespace engine {
 
 using physics_detail::colliderOf;
 using physics_detail::fromB2;
+using physics_detail::hasBodyAncestor;
 using physics_detail::toB2;
 using physics_detail::versionKey;
 
@@ -83,6 +84,10 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2DestructionListener {
     std::vector<Begin> begins;           // filled during the step
     std::vector<Begin> delivering;       // being dispatched
     std::vector<Component*> targets;     // snapshot of an object's components
+    bool nestingStale = true;            // a body came or went: which bodies nest may differ
+    std::vector<ObjectRef> moved;        // watched objects changed since the last step
+    std::uint32_t round = 1;             // steps taken; a transform is reported once per round
+    bool writingBack = false;            // moves are the world's own, not game code's
 };
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
@@ -138,14 +143,41 @@ b2Body& PhysicsWorld::ground() {
     return *impl_->ground;
 }
 
+void PhysicsWorld::watch(GameObject& o) {
+    for (GameObject* p = &o; p != nullptr; p = p->parent()) p->transform().watchForPhysics();
+}
+
+void PhysicsWorld::noteMoved(Transform& t) {
+    Impl& m = *impl_;
+    if (m.writingBack || t.reportedInRound_ == m.round) return;
+    t.reportedInRound_ = m.round;
+    m.moved.push_back(t.gameObject().ref());
+}
+
+void PhysicsWorld::markMoved(GameObject& o) {
+    if (!o.transform().watchedByPhysics()) return;  // nothing of physics at or under it
+    for (const auto& c : o.components()) {
+        if (auto* collider = dynamic_cast<Collider2D*>(c.get())) {
+            collider->placementStale_ = true;
+        } else if (auto* rb = dynamic_cast<Rigidbody2D*>(c.get())) {
+            rb->moveStale_ = true;
+        }
+    }
+    for (GameObject* child : o.children()) markMoved(*child);
+}
+
 void PhysicsWorld::addBody(Rigidbody2D& rb) {
+    watch(rb.gameObject());
     rb.index_ = static_cast<std::uint32_t>(impl_->bodies.size());
     impl_->bodies.push_back(&rb);
+    impl_->nestingStale = true;
 }
 void PhysicsWorld::removeBody(Rigidbody2D& rb) {
     eraseIndexed(impl_->bodies, rb, &Rigidbody2D::index_);
+    impl_->nestingStale = true;
 }
 void PhysicsWorld::addCollider(Collider2D& c) {
+    watch(c.gameObject());
     c.index_ = static_cast<std::uint32_t>(impl_->colliders.size());
     impl_->colliders.push_back(&c);
 }
@@ -188,12 +220,22 @@ void PhysicsWorld::step(float dt) {
 }
 
 void PhysicsWorld::syncIn() {
+    Impl& m = *impl_;
+    // Only what game code moved since the last step is looked at again.
+    for (const ObjectRef& ref : m.moved) {
+        if (GameObject* o = ref.get()) markMoved(*o);
+    }
+    m.moved.clear();
+    ++m.round;
     for (Joint2D* j : impl_->joints) j->syncBeforeStep();
     for (Rigidbody2D* rb : impl_->bodies) {
         b2Body* b = rb->body_;
         if (!b->IsEnabled()) continue;
         if (rb->current() != rb->applied_) rb->applyFields();
-        if (versionKey(rb->gameObject()) != rb->syncedVersion_) rb->teleportToTransform();
+        if (rb->moveStale_) {
+            rb->moveStale_ = false;
+            if (versionKey(rb->gameObject()) != rb->syncedVersion_) rb->teleportToTransform();
+        }
         if ((rb->freezePositionX || rb->freezePositionY) && b->IsAwake()) {
             b2Vec2 v = b->GetLinearVelocity();
             if (rb->freezePositionX) v.x = 0.f;
@@ -206,7 +248,12 @@ void PhysicsWorld::syncIn() {
 }
 
 void PhysicsWorld::syncOut() {
+    if (impl_->nestingStale) {
+        for (Rigidbody2D* rb : impl_->bodies) rb->underBody_ = hasBodyAncestor(rb->gameObject());
+        impl_->nestingStale = false;
+    }
     bool wroteBack = false;
+    impl_->writingBack = true;
     for (Rigidbody2D* rb : impl_->bodies) {
         b2Body* b = rb->body_;
         if (!b->IsEnabled() || !b->IsAwake() || b->GetType() == b2_staticBody) continue;
@@ -233,11 +280,17 @@ void PhysicsWorld::syncOut() {
             continue;
         }
         wroteBack = true;
+        rb->wroteBack_ = true;
         rb->transform().setPlanarPose(p.x, p.y, b->GetAngle() * kRadToDeg);
     }
+    impl_->writingBack = false;
     // Recorded after every write-back: a child body's key includes its parent body's transform.
+    // Only a body written back, or one under another body, can have a new key.
     for (Rigidbody2D* rb : impl_->bodies) {
-        if (wroteBack) rb->syncedVersion_ = versionKey(rb->gameObject());
+        if (rb->wroteBack_ || (wroteBack && rb->underBody_)) {
+            rb->syncedVersion_ = versionKey(rb->gameObject());
+        }
+        rb->wroteBack_ = false;
         if (rb->body_->IsEnabled()) rb->recordStepPose();
     }
 }

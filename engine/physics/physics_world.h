@@ -20,6 +20,8 @@ namespace engine {
 
 class Engine;
 class Collider2D;
+class GameObject;
+class Transform;
 class Joint2D;
 class Rigidbody2D;
 
@@ -52,6 +54,15 @@ class PhysicsWorld {
     friend class Rigidbody2D;
     friend class Collider2D;
     friend class Joint2D;
+    friend class Transform;
+
+    // A watched transform changed (game code moved, turned, scaled or re-parented it): what
+    // it places is re-checked before the next step.
+    void noteMoved(Transform& t);
+    // The object and its ancestors report their changes from now on.
+    static void watch(GameObject& o);
+    // Marks the colliders and bodies on `o` and under it for a placement check.
+    void markMoved(GameObject& o);
 
     void addBody(Rigidbody2D& rb);
     void removeBody(Rigidbody2D& rb);

@@ -569,6 +569,8 @@ TEST_F(PhysicsTest, EveryKindOfChangeReachesAColliderAfterQuietSteps) {
         std::function<void(GameObject& top, GameObject& mid, GameObject& zone)> change;
         Vec2 hit;   // inside the shape after the change
         Vec2 miss;  // inside it before, not after
+        // A second change, after a step: what the first one set up must still be followed.
+        std::function<void(GameObject& top, GameObject& mid, GameObject& zone)> later = nullptr;
     };
     auto boxOf = [](GameObject& o) { return o.getComponent<BoxCollider2D>(); };
     auto scale = [](GameObject& o, float x, float y) { o.transform().setLocalScale({x, y, 1.f}); };
@@ -615,6 +617,26 @@ TEST_F(PhysicsTest, EveryKindOfChangeReachesAColliderAfterQuietSteps) {
          },
          {0.f, 0.f},
          {0.f, 0.8f}},
+        {"put under a new object that moves a step later",
+         false,
+         [](GameObject&, GameObject&, GameObject& zone) {
+             GameObject& other = zone.engine().createObject("other");
+             zone.setParent(&other, /*worldPositionStays=*/false);
+         },
+         {10.f, 0.8f},
+         {0.f, 0.f},
+         [](GameObject&, GameObject&, GameObject& zone) {
+             zone.parent()->transform().setPosition({10.f, 0.f, 0.f});
+         }},
+        {"its grandparent put under an object elsewhere",
+         false,
+         [](GameObject& top, GameObject&, GameObject& zone) {
+             GameObject& other = zone.engine().createObject("other");
+             other.transform().setPosition({10.f, 0.f, 0.f});
+             top.setParent(&other, /*worldPositionStays=*/false);
+         },
+         {10.f, 0.f},
+         {0.f, 0.f}},
         {"the body's parent scaled",
          true,
          [&](GameObject& top, GameObject&, GameObject&) { scale(top, 4.f, 0.125f); },
@@ -656,7 +678,9 @@ TEST_F(PhysicsTest, EveryKindOfChangeReachesAColliderAfterQuietSteps) {
         for (int k = 0; k < 5; ++k) fresh.step(kDt);
         ASSERT_EQ(fresh.physics().overlapPoint(c.miss).size(), 1u) << "in the shape before";
         c.change(*top, *mid, *zone);
-        for (int k = 0; k < 2; ++k) fresh.step(kDt);
+        fresh.step(kDt);
+        if (c.later) c.later(*top, *mid, *zone);
+        fresh.step(kDt);
         EXPECT_EQ(fresh.physics().overlapPoint(c.hit).size(), 1u) << "in the shape after";
         EXPECT_TRUE(fresh.physics().overlapPoint(c.miss).empty()) << "out of it after";
     }
