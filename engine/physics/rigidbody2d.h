@@ -110,7 +110,7 @@ class Rigidbody2D : public Component, private DrawnPoseSource {
     // is written back after a step.
     bool underBody_ = false;
     bool wroteBack_ = false;   // its pose was written back after this step
-    bool moveStale_ = false;  // game code moved it, or something above it, since the last step
+    bool moveStale_ = false;   // game code moved it, or something above it, since the last step
     std::uint32_t index_ = 0;  // place in the world's body list
     Applied applied_;
     Vec2 frozenPosition_{0.f};  // kept while a position axis is frozen
