@@ -42,6 +42,9 @@ void printMonkeySummary(const Monkey& monkey, std::ostream& out) {
 }  // namespace
 
 int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err) {
+    // Videos decode headless too (by game time), so the splash plays as in a window. Its module
+    // loads first of all, beside everything below: the splash's first picture waits for it.
+    platform_video::LazyVideoBackend video(/*waitWhenAsked=*/true);
     std::filesystem::path contentDir;
     if (!prepareGame(options, contentDir, err)) return kExitBadContent;
 
@@ -77,8 +80,6 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
         err << "tiddlekin-train: no screenshots: " << error << "\n";
         return kExitOutputLost;
     }
-    // Videos decode headless too (by game time), so the splash plays as in a window.
-    platform_video::LazyVideoBackend video(/*waitWhenAsked=*/true);
     // With a plug-in script, a scripted native plug-in answers the framework's dialogs and web
     // view; without one there is no native side.
     std::optional<platform_plugin::ScriptedPlugin> scriptedPlugin;

@@ -148,7 +148,8 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
     // Pictures are made on a thread of their own, ahead of being seen: no frame waits for one.
     drawing.textures().setBackground(true);
     engine::audio::SdlMixerBackend sound(contentDir);
-    platform_video::LazyVideoBackend video(/*waitWhenAsked=*/false);
+    // The splash waits frame by frame for FFmpeg's module, loaded once the first frame is up.
+    platform_video::LazyVideoBackend video(/*waitWhenAsked=*/false, /*startNow=*/false);
     platform_desktop::DesktopDeviceFacts device = deviceFactsFor(config, options.offline);
     // The framework's settings first: the network limits come from them.
     NorrikPlugin::NorrikPluginConfig::load(device.persistentDataPath());
@@ -208,6 +209,7 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
         plugin.beforeFrame(at, window->window());
         e.step(dt);
         stampFirstFrame();
+        if (frame == 1) video.start();
         record.endFrame(e, frame);
         plugin.afterFrame(e.time().time, window->window(), shotProblems);
         if (limit > 0.0 && e.time().time >= limit) running = false;

@@ -15,7 +15,7 @@ BIN=build/release/tiddlekin-train
 SERVER=build/release/moreapps_demo
 
 cmake --preset release >/dev/null
-cmake --build --preset release --target tiddlekin-train moreapps_demo tk_generated_content tk_ffmpeg_video >/dev/null
+cmake --build --preset release --target tiddlekin-train moreapps_demo tk_generated_content tk_ffmpeg_video tk_webkit_view >/dev/null
 
 rm -rf "$OUT"
 mkdir -p "$OUT/data"

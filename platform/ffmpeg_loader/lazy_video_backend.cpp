@@ -31,12 +31,21 @@ std::vector<std::filesystem::path> candidates() {
 
 }  // namespace
 
-LazyVideoBackend::LazyVideoBackend(bool waitWhenAsked)
-    : waitWhenAsked_(waitWhenAsked), loader_([this] { load(); }) {}
+LazyVideoBackend::LazyVideoBackend(bool waitWhenAsked, bool startNow)
+    : waitWhenAsked_(waitWhenAsked) {
+    if (startNow) start();
+}
+
+void LazyVideoBackend::start() {
+    if (started_) return;
+    started_ = true;
+    loader_ = std::thread([this] { load(); });
+}
 
 bool LazyVideoBackend::ready() {
     if (done_.load(std::memory_order_acquire)) return true;
     if (!waitWhenAsked_) return false;
+    start();
     wait();
     return true;
 }
@@ -50,6 +59,7 @@ void LazyVideoBackend::wait() {
 }
 
 bool LazyVideoBackend::loaded() {
+    start();
     wait();
     return module_ != nullptr;
 }
@@ -80,6 +90,7 @@ void LazyVideoBackend::load() {
 }
 
 std::unique_ptr<engine::VideoDecoder> LazyVideoBackend::makeDecoder() {
+    start();
     wait();
     return module_ != nullptr ? module_->makeDecoder() : nullptr;
 }

@@ -8,9 +8,10 @@
 
 namespace platform_webkit {
 
-DesktopPlugin::DesktopPlugin(bool hasDisplay, double loadTimeoutSeconds)
+DesktopPlugin::DesktopPlugin(bool hasDisplay, double loadTimeoutSeconds,
+                             std::vector<std::filesystem::path> webViewModule)
     : hasDisplay_(hasDisplay),
-      view_(std::make_unique<WebKitView>(loadTimeoutSeconds)),
+      view_(std::make_unique<WebKitView>(loadTimeoutSeconds, std::move(webViewModule))),
       openDialogs_(std::make_shared<std::atomic<int>>(0)) {}
 
 DesktopPlugin::~DesktopPlugin() {

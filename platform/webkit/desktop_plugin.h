@@ -1,13 +1,14 @@
 #pragma once
 // The desktop's native plug-in behind PluginHostBridge: dialogs as the system's message boxes
 // (SDL), each on a thread of its own that reports the pressed button; the web view as a
-// WebKitGTK page over the game's window. The web view starts with the first page; without a
-// display, or once it could not start, offersWebView() is false and the framework shows nothing
-// that needs one.
+// WebKitGTK page over the game's window. The web view (and its module) starts with the first
+// page; without a display, or once it could not start, offersWebView() is false and the
+// framework shows nothing that needs one.
 #include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/plugin/plugin_backend.h"
 #include "platform/webkit/webkit_view.h"
@@ -20,9 +21,11 @@ class DesktopPlugin final : public platform_plugin::PluginBackend {
     // behind it and the child knows where they are.
     static constexpr double kMarginFraction = 0.06;
 
-    // `hasDisplay`: a display is there (the game's window opened on it).
-    explicit DesktopPlugin(bool hasDisplay,
-                           double loadTimeoutSeconds = WebKitView::kLoadTimeoutSeconds);
+    // `hasDisplay`: a display is there (the game's window opened on it). `webViewModule`: where
+    // the web view's module is looked for.
+    explicit DesktopPlugin(
+        bool hasDisplay, double loadTimeoutSeconds = WebKitView::kLoadTimeoutSeconds,
+        std::vector<std::filesystem::path> webViewModule = WebKitView::defaultModuleFiles());
     ~DesktopPlugin() override;
 
     bool offersDialogs() const override { return hasDisplay_; }

@@ -1,39 +1,42 @@
 #pragma once
 // The desktop's in-app web view: a WebKitGTK page in a borderless window laid over the game's
-// window. GTK runs on a thread of its own, started on first use and kept for the process (GTK
-// and WebKit keep the thread that starts them), so the page's navigation
+// window. The page itself lives in the web view module (libtk_webkit_view.so, beside the game
+// binary), loaded when the first page opens or the display is first read; the game binary links
+// none of GTK or WebKit. GTK runs on a thread of its own there, so the page's navigation
 // decisions (and with them the game's redirect function) run off the game loop, as the native
 // plug-in's do on Android. Every call returns at once; nothing here waits on the page.
 //
 // Every navigation passes the NavigationGuard (the game's redirect function first). A page that
 // fails to load, does not load in time (kLoadTimeoutSeconds), or whose web process ends is taken
-// off the screen with a log line; the game goes on.
+// off the screen with a log line; the game goes on. When the module is missing or cannot be
+// loaded, one log line says why and there is no web view: no page opens and nothing else changes.
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/plugin/plugin_backend.h"
+#include "platform/webkit/web_view_module.h"
 
 namespace platform_webkit {
-
-// Screen pixels, origin at the top-left corner of the display.
-struct ScreenArea {
-    int x = 0, y = 0, width = 0, height = 0;
-    friend bool operator==(const ScreenArea&, const ScreenArea&) = default;
-};
 
 class WebKitView {
   public:
     static constexpr double kLoadTimeoutSeconds = 20.0;
 
-    explicit WebKitView(double loadTimeoutSeconds = kLoadTimeoutSeconds);
+    // Where the module is looked for, in order: beside the game binary, then in the build folder.
+    static std::vector<std::filesystem::path> defaultModuleFiles();
+
+    explicit WebKitView(double loadTimeoutSeconds = kLoadTimeoutSeconds,
+                        std::vector<std::filesystem::path> moduleFiles = defaultModuleFiles());
     ~WebKitView();
     WebKitView(const WebKitView&) = delete;
     WebKitView& operator=(const WebKitView&) = delete;
 
-    // Starts GTK and the web view on the first call; false (the reason in `why`) when no web
-    // view can be had, e.g. without a display. Later calls give the same answer.
+    // Loads the module and starts GTK and the web view on the first call; false (the reason in
+    // `why`) when no web view can be had, e.g. without a display or the module. Later calls give
+    // the same answer.
     bool start(std::string* why = nullptr);
     // Tried to start and could not.
     bool failed() const;
@@ -53,18 +56,18 @@ class WebKitView {
     // a few seconds at most.
     bool capture(ScreenArea area, const std::filesystem::path& file, std::string& error);
 
-    struct State {
-        std::string page;  // the address shown last committed; empty before the first
-        bool shown = false;
-        int loadsFinished = 0;
-        int loadsAbandoned = 0;  // failed, timed out or ended by a crashed web process
-    };
+    using State = PageState;
     State state() const;
 
   private:
-    // Shared with the tasks queued on the GTK thread, which may run after this object is gone.
-    struct Gtk;
-    std::shared_ptr<Gtk> gtk_;
+    // The module's view, loaded on the first call that needs it; null when it cannot be had.
+    PageView* module();
+
+    double loadTimeout_;
+    std::vector<std::filesystem::path> moduleFiles_;
+    bool moduleTried_ = false;
+    std::string moduleFailure_;
+    std::unique_ptr<PageView> view_;
 };
 
 }  // namespace platform_webkit

@@ -3,8 +3,8 @@
 // and a link to a store address are caught by the redirect function, on the web view's own
 // thread, and never reach the server; a page that navigates in a loop, to an unknown scheme,
 // never loads or loses its web process is stopped with a log line and the game goes on.
-// Without a display the bridge says there is no web view. The game binary shows a page over
-// its window and a picture of it.
+// Without a display, or without the web view's module, the bridge says there is no web view. The
+// game binary shows a page over its window and a picture of it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -236,6 +236,51 @@ TEST(NoDisplay, TheBridgeOffersNoWebViewAndTheGameGoesOn) {
     std::string error;
     EXPECT_FALSE(plugin.webView().capture({0, 0, 10, 10}, "/nonexistent/x.png", error));
     EXPECT_FALSE(error.empty());
+}
+
+// The web view's module missing, not a module or not ours: one line says why, no page opens, a
+// close is answered at once, and the web view is not offered again. Run with and without a
+// display: the module is looked for before the display.
+TEST(MissingModule, NoWebViewAndOneLineSayingWhy) {
+    tk_test::TempDir dir("web_view_module");
+    const auto notAModule = dir.path() / "libtk_webkit_view.so";
+    std::ofstream(notAModule) << "not a shared library";
+    const struct {
+        const char* name;
+        std::vector<std::filesystem::path> files;
+        const char* why;
+    } cases[] = {
+        {"nowhere", {}, "(not found)"},
+        {"missing", {dir.path() / "none" / "libtk_webkit_view.so"}, "(not found)"},
+        {"not a module", {notAModule}, notAModule.c_str()},
+        {"another module",
+         {std::filesystem::path(TK_BINARY_DIR) / "libtk_ffmpeg_video.so"},
+         "has no tk_webkit_make_page_view"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::LogCapture log;
+        DesktopPlugin plugin(/*hasDisplay=*/true, kShortLoadLimit, c.files);
+        platform_plugin::PluginHostBridge bridge(plugin);
+        EXPECT_TRUE(bridge.offers(engine::NativeBridge::kWebView)) << "offered until tried";
+        bool closed = false;
+        plugin.loadPage("http://127.0.0.1:1/promo.html", true,
+                        [](const std::string& u) { return std::optional<std::string>(u); });
+        plugin.displayPage();
+        plugin.closePage([&](std::int32_t) { closed = true; });
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(log.count("web view unavailable: the web view module libtk_webkit_view.so "
+                            "cannot be used"),
+                  1);
+        EXPECT_TRUE(log.contains(c.why));
+        EXPECT_FALSE(bridge.offers(engine::NativeBridge::kWebView));
+        plugin.loadPage("http://127.0.0.1:1/again.html", true, {});
+        EXPECT_EQ(log.count("web view unavailable"), 1) << "said once";
+        EXPECT_EQ(plugin.webView().state().loadsFinished, 0);
+        std::string error;
+        EXPECT_FALSE(plugin.webView().capture({0, 0, 10, 10}, dir.path() / "x.png", error));
+        EXPECT_NE(error.find("libtk_webkit_view.so"), std::string::npos) << error;
+    }
 }
 
 }  // namespace
