@@ -113,17 +113,19 @@ class Component {
     friend class GameObject;
     friend class PhaseTable;
     static constexpr std::uint32_t kNoPhaseBucket = UINT32_MAX;
-    GameObject* owner_ = nullptr;
-    Engine* engine_ = nullptr;
+    const ComponentHooks* hooks_ = nullptr;
+    std::uint32_t phaseBucket_ = kNoPhaseBucket;  // its type's bucket in the engine's passes
+    std::uint32_t phaseSlot_ = 0;                 // its place there
     bool active_ = false;  // mirrors the owner's activeInHierarchy for the per-frame passes
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;
     bool destroyed_ = false;
-    const ComponentHooks* hooks_ = nullptr;
-    std::uint32_t phaseBucket_ = kNoPhaseBucket;  // its type's bucket in the engine's passes
-    std::uint32_t phaseSlot_ = 0;                 // its place there
+    // Last, beside the derived type's own fields: per-frame callbacks mostly read these two
+    // and their own state, so that is one cache line more often than not.
+    GameObject* owner_ = nullptr;
+    Engine* engine_ = nullptr;
 };
 
 std::size_t nextComponentTypeIndex();
