@@ -20,6 +20,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (engine_ != nullptr) engine_->phases_.refresh(*this);
     if (owner_ == nullptr || !owner_->activeInHierarchy() || !awoken_) return;
     if (enabled) {
         onEnable();

@@ -43,7 +43,8 @@ struct Collision2D {
 
 class Component;
 
-// Runs one per-frame callback over components of a single type, without virtual dispatch.
+// Runs one per-frame callback over the slots of a single type's components, without virtual
+// dispatch: a slot holds its component while it runs this frame and is null otherwise.
 using PhaseRunner = void (*)(Component* const* items, std::size_t count);
 
 // What the engine needs to know about a component type to run its per-frame callbacks.
@@ -110,37 +111,44 @@ class Component {
   private:
     friend class Engine;
     friend class GameObject;
-    GameObject* owner_ = nullptr;
-    Engine* engine_ = nullptr;
+    friend class PhaseTable;
+    static constexpr std::uint32_t kNoPhaseBucket = UINT32_MAX;
+    const ComponentHooks* hooks_ = nullptr;
+    std::uint32_t phaseBucket_ = kNoPhaseBucket;  // its type's bucket in the engine's passes
+    std::uint32_t phaseSlot_ = 0;                 // its place there
     bool active_ = false;  // mirrors the owner's activeInHierarchy for the per-frame passes
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;
     bool destroyed_ = false;
-    const ComponentHooks* hooks_ = nullptr;
+    // Last, beside the derived type's own fields: per-frame callbacks mostly read these two
+    // and their own state, so that is one cache line more often than not.
+    GameObject* owner_ = nullptr;
+    Engine* engine_ = nullptr;
 };
 
 std::size_t nextComponentTypeIndex();
 
 // The per-type runners. A type takes part in a pass only when it (or a base between it and
-// Component) overrides that callback; the call is qualified, so it is direct and inlinable.
+// Component) overrides that callback; the call is qualified, so it is direct and inlinable,
+// and the slot's own pointer says whether it runs (engine/phase_table.h).
 template <class T>
 void runUpdates(Component* const* items, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-        if (items[i]->runsThisFrame()) static_cast<T*>(items[i])->T::update();
+        if (Component* c = items[i]) static_cast<T*>(c)->T::update();
     }
 }
 template <class T>
 void runFixedUpdates(Component* const* items, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-        if (items[i]->runsThisFrame()) static_cast<T*>(items[i])->T::fixedUpdate();
+        if (Component* c = items[i]) static_cast<T*>(c)->T::fixedUpdate();
     }
 }
 template <class T>
 void runLateUpdates(Component* const* items, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-        if (items[i]->runsThisFrame()) static_cast<T*>(items[i])->T::lateUpdate();
+        if (Component* c = items[i]) static_cast<T*>(c)->T::lateUpdate();
     }
 }
 

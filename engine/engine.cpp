@@ -122,9 +122,9 @@ void Engine::step(float deltaTime) {
     runPendingStarts();
     physicsSteps(deltaTime);
     runPendingStarts();
-    updateList_.run();
+    phases_.runUpdates();
     sequences_.resumeFrameWaiters();
-    lateList_.run();
+    phases_.runLateUpdates();
     if (platform_.drawing->wantsFrame(time_)) sceneRenderer_->render();
     sequences_.resumeEndOfFrameWaiters();
 
@@ -155,34 +155,12 @@ void Engine::physicsSteps(float deltaTime) {
             break;
         }
         time_.inFixedStep = true;
-        fixedList_.run();
+        phases_.runFixedUpdates();
         physics_->step(time_.fixedDeltaTime);
         time_.inFixedStep = false;
     }
     time_.fixedStepFraction =
         step > 0.0 ? static_cast<float>(std::clamp(fixedAccumulator_ / step, 0.0, 1.0)) : 0.f;
-}
-
-void Engine::PhaseList::add(Component& c, std::size_t typeIndex, PhaseRunner runner) {
-    if (typeIndex >= bucketOfType.size()) bucketOfType.resize(typeIndex + 1, -1);
-    int& b = bucketOfType[typeIndex];
-    if (b < 0) {
-        b = static_cast<int>(buckets.size());
-        buckets.push_back({runner, {}});
-    }
-    buckets[static_cast<std::size_t>(b)].items.push_back(&c);
-}
-
-void Engine::PhaseList::run() {
-    // Lists only grow at start points, never during a pass; destroyed entries are skipped by
-    // the runners until the end of the frame.
-    for (PhaseBucket& bucket : buckets) bucket.run(bucket.items.data(), bucket.items.size());
-}
-
-void Engine::PhaseList::compact() {
-    for (PhaseBucket& bucket : buckets) {
-        std::erase_if(bucket.items, [](Component* c) { return c->destroyed_; });
-    }
 }
 
 // --- Components ----------------------------------------------------------------------------
@@ -233,10 +211,7 @@ void Engine::runPendingStarts() {
         c->startQueued_ = false;
         if (c->started_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
-        const ComponentHooks& h = *c->hooks_;
-        if (h.update != nullptr) updateList_.add(*c, h.typeIndex, h.update);
-        if (h.fixedUpdate != nullptr) fixedList_.add(*c, h.typeIndex, h.fixedUpdate);
-        if (h.lateUpdate != nullptr) lateList_.add(*c, h.typeIndex, h.lateUpdate);
+        phases_.add(*c);
         c->start();
     }
     pending.clear();
@@ -244,7 +219,10 @@ void Engine::runPendingStarts() {
 }
 
 void Engine::onActivated(GameObject& o) {
-    for (auto& comp : o.components_) comp->active_ = true;
+    for (auto& comp : o.components_) {
+        comp->active_ = true;
+        phases_.refresh(*comp);
+    }
     for (auto& comp : o.components_) {
         Component& c = *comp;
         if (!c.awoken_) {
@@ -258,7 +236,10 @@ void Engine::onActivated(GameObject& o) {
 }
 
 void Engine::onDeactivated(GameObject& o) {
-    for (auto& comp : o.components_) comp->active_ = false;
+    for (auto& comp : o.components_) {
+        comp->active_ = false;
+        phases_.refresh(*comp);
+    }
     for (auto& comp : o.components_) {
         if (comp->awoken_ && comp->enabled_ && !comp->destroyed_) comp->onDisable();
     }
@@ -373,7 +354,7 @@ void Engine::destroyTree(GameObject& root, bool notify) {
             if (c.awoken_ && c.enabled_ && o->activeInHierarchy_) c.onDisable();
             if (c.awoken_) c.onDestroy();
             c.destroyed_ = true;
-            phaseListsDirty_ = true;
+            phases_.refresh(c);
         }
         sequences_.stopAllFor(o->ref_);
     }
@@ -400,11 +381,7 @@ void Engine::compactPhaseLists() {
         std::erase_if(order_, [](GameObject* o) { return o->dead_; });
         orderDirty_ = false;
     }
-    if (!phaseListsDirty_) return;
-    updateList_.compact();
-    fixedList_.compact();
-    lateList_.compact();
-    phaseListsDirty_ = false;
+    phases_.compact();
 }
 
 GameObject* Engine::find(std::string_view name) const {

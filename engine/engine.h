@@ -29,6 +29,7 @@
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/math.h"
+#include "engine/phase_table.h"
 #include "engine/platform/platform.h"
 #include "engine/random.h"
 #include "engine/sequence.h"
@@ -181,18 +182,6 @@ class Engine {
     void runPendingStarts();
     void onActivated(GameObject& o);
     void onDeactivated(GameObject& o);
-    struct PhaseBucket {
-        PhaseRunner run = nullptr;
-        std::vector<Component*> items;
-    };
-    // One bucket per component type, in the order the types first started.
-    struct PhaseList {
-        std::vector<PhaseBucket> buckets;
-        std::vector<int> bucketOfType;  // by ComponentHooks::typeIndex, -1 for none
-        void add(Component& c, std::size_t typeIndex, PhaseRunner run);
-        void run();
-        void compact();
-    };
     void physicsSteps(float deltaTime);
     void flushDestroyed();
     void destroyTree(GameObject& root, bool notify);
@@ -227,10 +216,7 @@ class Engine {
     std::vector<GameObject*> order_;
     bool orderDirty_ = false;
 
-    PhaseList updateList_;
-    PhaseList fixedList_;
-    PhaseList lateList_;
-    bool phaseListsDirty_ = false;
+    PhaseTable phases_;
 
     std::vector<ComponentRef<Component>> pendingStart_;
     std::vector<ComponentRef<Component>> pendingWake_;
