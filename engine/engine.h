@@ -86,7 +86,7 @@ class Engine {
     const Time& time() const { return time_; }
 
     // --- Objects ---
-    GameObject& createObject(std::string name);
+    GameObject& createObject(std::string_view name);
     // Places a copy of the template at `position` with `rotation`; named "<template>(Clone)".
     // At most kMaxCopiesPerFrame copies are placed in one frame and kMaxLiveCopies of one
     // template live at once: beyond that (a template whose copies place copies of it) an empty,
@@ -197,6 +197,10 @@ class Engine {
     void flushDestroyed();
     void destroyTree(GameObject& root, bool notify);
     void releaseSlot(GameObject& o);
+    // Ends the objects destroyed this frame: their components go, the objects are kept for
+    // reuse by createObject (up to kMaxSpareObjects).
+    void buryDestroyed();
+    static constexpr std::size_t kMaxSpareObjects = 1024;
     void compactPhaseLists();
     void markPendingDestroy(GameObject& o);
 
@@ -239,9 +243,11 @@ class Engine {
     int copiesThisFrame_ = 0;
     long long refusedPlacements_ = 0;
     std::unordered_map<const content::Template*, int> liveCopies_;
+    static constexpr std::size_t kMaxCountedTemplates = 1024;
 
     std::vector<Camera*> cameras_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
+    std::vector<std::unique_ptr<GameObject>> spareObjects_;
     std::vector<ObjectRef> destroyQueue_;
     std::vector<DelayedDestroy> delayedDestroy_;
 };

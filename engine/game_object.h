@@ -108,6 +108,9 @@ class GameObject {
 
   private:
     friend class Engine;
+    // Back to the state of a new object named `name` (components and children gone), keeping
+    // the storage of its name and lists: the engine reuses removed objects this way.
+    void reuse(std::string_view name);
     Component& attach(std::unique_ptr<Component> component, const ComponentHooks& hooks);
     void refreshActiveInHierarchy(bool parentActive);
 
