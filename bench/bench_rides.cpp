@@ -11,9 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "alloc_counter.h"
 #include "ride_session.h"
@@ -26,6 +29,17 @@ double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0.0;
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+}
+
+// A data folder of this process's own, empty at every session: the analytics queue the rides
+// leave behind would otherwise grow from run to run and be read again at the first event.
+engine::EngineConfig freshConfig() {
+    engine::EngineConfig c = bench::shippedConfig("tk-bench");
+    c.dataDir = std::filesystem::temp_directory_path() /
+                ("tk-bench-rides-" + std::to_string(static_cast<long>(::getpid())));
+    std::error_code ec;
+    std::filesystem::remove_all(c.dataDir, ec);
+    return c;
 }
 
 enum class TracePhase { None, Steady, Arrived };
@@ -46,7 +60,7 @@ void rideFrames(benchmark::State& state, const std::string& scene) {
     std::optional<bench::RideSession> session;
     for (auto _ : state) {
         state.PauseTiming();
-        session.emplace(scene, bench::shippedConfig("tk-bench"));
+        session.emplace(scene, freshConfig());
         bench::RideSession& ride = *session;
         if (!ride.loaded()) {
             state.SkipWithError(("cannot load " + scene).c_str());
@@ -83,6 +97,8 @@ void rideFrames(benchmark::State& state, const std::string& scene) {
         session.reset();
         state.ResumeTiming();
     }
+    std::error_code ec;
+    std::filesystem::remove_all(freshConfig().dataDir, ec);
     state.counters["riding_frames"] = static_cast<double>(riding.size());
     state.counters["riding_median_us"] = percentile(riding, 0.5);
     state.counters["riding_p99_us"] = percentile(riding, 0.99);

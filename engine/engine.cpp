@@ -13,6 +13,7 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
+#include "engine/animation/controller_store.h"
 #include "engine/asset_files.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/audio_source.h"
@@ -94,6 +95,7 @@ Engine::Engine(EngineConfig config, Platform platform)
       screenWidth_(config_.screenWidth),
       screenHeight_(config_.screenHeight) {
     Log::setGameThread();
+    animation::recheckControllerFiles();
     if (platform_.drawing == nullptr) platform_.drawing = &nulls_->drawing;
     if (platform_.sound == nullptr) platform_.sound = &nulls_->sound;
     if (platform_.video == nullptr) platform_.video = &nulls_->video;
