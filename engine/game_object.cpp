@@ -17,8 +17,10 @@ void GameObject::reuse(std::string_view name) {
     // Every member starts over from the constructor, so nothing of the last use stays; only the
     // buffers of the name and the lists are carried into the new object.
     std::string keptName = std::move(name_);
-    std::vector<GameObject*> keptChildren = std::move(children_);
-    std::vector<std::unique_ptr<Component>> keptComponents = std::move(components_);
+    ChildList keptChildren = std::move(children_);
+    ComponentList keptComponents = std::move(components_);
+    // Room for the longer names of copies, so that a reused name rarely needs to grow.
+    if (name.size() > keptName.capacity()) keptName.reserve(std::max<std::size_t>(name.size(), 48));
     keptName.assign(name);
     keptChildren.clear();
     keptComponents.clear();
@@ -52,7 +54,7 @@ void GameObject::refreshActiveInHierarchy(bool parentActive) {
     } else {
         engine_->onDeactivated(*this);
     }
-    for (GameObject* child : std::vector<GameObject*>(children_)) {
+    for (GameObject* child : ChildList(children_)) {
         child->refreshActiveInHierarchy(now);
     }
 }
