@@ -442,6 +442,15 @@ void Engine::releaseSlot(GameObject& o) {
     freeSlots_.push_back(index);
 }
 
+void Engine::prepareSpareObjects() {
+    while (spareObjects_.size() < kPreparedSpareObjects) {
+        auto o = std::make_unique<GameObject>(*this, std::string());
+        o->name_.reserve(GameObject::kNameRoom);
+        poisonSpare(*o);
+        spareObjects_.push_back(std::move(o));
+    }
+}
+
 void Engine::buryDestroyed() {
     for (auto& o : graveyard_) {
         o->components_.clear();  // destroyed in order, as the object itself would destroy them

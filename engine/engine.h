@@ -201,6 +201,10 @@ class Engine {
     // reuse by createObject (up to kMaxSpareObjects).
     void buryDestroyed();
     static constexpr std::size_t kMaxSpareObjects = 1024;
+    // Made at scene load, so that the copies a ride places ahead of the camera find objects
+    // ready before the first removed ones come back.
+    void prepareSpareObjects();
+    static constexpr std::size_t kPreparedSpareObjects = 256;
     void compactPhaseLists();
     void markPendingDestroy(GameObject& o);
 

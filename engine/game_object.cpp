@@ -20,7 +20,7 @@ void GameObject::reuse(std::string_view name) {
     ChildList keptChildren = std::move(children_);
     ComponentList keptComponents = std::move(components_);
     // Room for the longer names of copies, so that a reused name rarely needs to grow.
-    if (name.size() > keptName.capacity()) keptName.reserve(std::max<std::size_t>(name.size(), 48));
+    if (name.size() > keptName.capacity()) keptName.reserve(std::max(name.size(), kNameRoom));
     keptName.assign(name);
     keptChildren.clear();
     keptComponents.clear();

@@ -117,6 +117,7 @@ class GameObject {
     // Back to the state of a new object named `name` (components and children gone), keeping
     // the storage of its name and lists: the engine reuses removed objects this way.
     void reuse(std::string_view name);
+    static constexpr std::size_t kNameRoom = 48;  // for the names of copies
     Component& attach(std::unique_ptr<Component> component, const ComponentHooks& hooks);
     void refreshActiveInHierarchy(bool parentActive);
 

@@ -123,6 +123,7 @@ void SceneManager::apply(const content::SceneData& data, bool fromContentFolder)
                        ? engine_.content()->buildIndex(data.name)
                        : -1;
     content::buildScene(engine_, data, ids_);
+    engine_.prepareSpareObjects();
     if (engine_.events().sceneLoaded) {
         const std::string name = activeName_;
         engine_.events().sceneLoaded(name, activeIndex_);

@@ -154,7 +154,7 @@ TEST_F(PipeAndTunnelTest, PipeItemsGoAfterTheirTimesFromTheBottomUp) {
         step();
         trainAt(kNear);
         step();
-        const std::vector<engine::ObjectRef> items = thePipe().released();
+        const engine::ObjectRefList items = thePipe().released();
         ASSERT_EQ(items.size(), static_cast<std::size_t>(c.items));
         trainAt(kFar);
         float t = 0.f;
