@@ -31,6 +31,7 @@
 #include "engine/math.h"
 #include "engine/platform/platform.h"
 #include "engine/random.h"
+#include "engine/recycled_storage.h"
 #include "engine/sequence.h"
 #include "engine/time.h"
 
@@ -246,7 +247,10 @@ class Engine {
     long long copiesFrame_ = -1;  // the frame copiesThisFrame_ counts in
     int copiesThisFrame_ = 0;
     long long refusedPlacements_ = 0;
-    std::unordered_map<const content::Template*, int> liveCopies_;
+    std::unordered_map<const content::Template*, int, std::hash<const content::Template*>,
+                       std::equal_to<>,
+                       RecycledAllocator<std::pair<const content::Template* const, int>>>
+        liveCopies_;
     static constexpr std::size_t kMaxCountedTemplates = 1024;
 
     std::vector<Camera*> cameras_;

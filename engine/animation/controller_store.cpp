@@ -26,10 +26,12 @@ std::map<std::string, Entry>& cache() {
     return entries;
 }
 
-// The last answer per controller name, valid until the next recheck: found without building
-// the file's path.
+// The last answer per controller name, valid until the next recheck, and its file, so that a
+// recheck needs no new path: found and checked without allocating.
 struct Recent {
     std::filesystem::path contentDir;
+    std::filesystem::path file;
+    std::filesystem::file_time_type written;
     std::uint64_t checked = 0;
     std::shared_ptr<const AnimatorController> controller;
 };
@@ -69,12 +71,15 @@ std::shared_ptr<const AnimatorController> read(const std::filesystem::path& file
 std::shared_ptr<const AnimatorController> loadController(const std::filesystem::path& contentDir,
                                                          const std::string& name) {
     auto& known = recent();
-    if (auto it = known.find(name); it != known.end() && it->second.checked == g_checks &&
-                                    it->second.contentDir == contentDir) {
-        return it->second.controller;
+    std::error_code ec;
+    if (auto it = known.find(name); it != known.end() && it->second.contentDir == contentDir) {
+        Recent& r = it->second;
+        if (r.checked != g_checks && std::filesystem::last_write_time(r.file, ec) == r.written) {
+            r.checked = g_checks;
+        }
+        if (r.checked == g_checks) return r.controller;
     }
     const auto file = contentDir / "animations" / (name + ".json");
-    std::error_code ec;
     const auto written = std::filesystem::last_write_time(file, ec);
     auto& entries = cache();
     const auto key = file.lexically_normal().string();
@@ -85,7 +90,7 @@ std::shared_ptr<const AnimatorController> loadController(const std::filesystem::
         controller = read(file, name);
         entries[key] = {written, controller};
     }
-    known[name] = {contentDir, g_checks, controller};
+    known[name] = {contentDir, file, written, g_checks, controller};
     return controller;
 }
 
