@@ -31,11 +31,11 @@ class Hangging_Objects : public engine::Component, public scenery::Releases {
 
     void start() override;
 
-    const std::vector<engine::ObjectRef>& released() const { return released_; }
+    const engine::ObjectRefList& released() const { return released_; }
 
   private:
     void showObjects();
 
     scenery::Clips sounds;
-    std::vector<engine::ObjectRef> released_;
+    engine::ObjectRefList released_;
 };

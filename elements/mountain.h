@@ -38,7 +38,7 @@ class Mountain : public engine::Component, public scenery::Releases {
     void onTriggerEnter2D(engine::Collider2D& other) override;
 
     std::int32_t releases() const { return releases_; }
-    const std::vector<engine::ObjectRef>& released() const { return released_; }
+    const engine::ObjectRefList& released() const { return released_; }
 
   private:
     void showObjects();
@@ -47,5 +47,5 @@ class Mountain : public engine::Component, public scenery::Releases {
     engine::ObjectRef train;
     scenery::Clips sounds;
     std::int32_t releases_ = 0;
-    std::vector<engine::ObjectRef> released_;
+    engine::ObjectRefList released_;
 };

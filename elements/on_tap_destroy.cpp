@@ -64,12 +64,15 @@ std::string OnTapDestroy::validateOnObject(const engine::content::ObjectContent&
 
 void OnTapDestroy::start() {
     coin = gameObject().getComponentRef<engine::AudioSource>();
-    Effects.clear();
+    // Read in place: a copy of the list for every element would allocate while riding.
+    static const std::vector<TemplateRef> kNone;
+    const std::vector<TemplateRef>* effects = &kNone;
     if (engine::GameObject* gc = engine().find("GameController")) {
         if (const auto* controller = gc->getComponent<GameController>()) {
-            Effects = controller->disappearEffects;
+            effects = &controller->disappearEffects;
         }
     }
+    const std::vector<TemplateRef>& Effects = *effects;
     if (!Effects.empty()) {
         // The cursor is shared by every scene; a scene with fewer templates brings it back in.
         const auto n = static_cast<std::int32_t>(Effects.size());

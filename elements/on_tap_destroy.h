@@ -72,7 +72,6 @@ class OnTapDestroy : public engine::Component {
 
   private:
     engine::ComponentRef<engine::AudioSource> coin;
-    std::vector<TemplateRef> Effects;
     TemplateRef disappearEffect = nullptr;
     std::int32_t colorIndex = 0;
     engine::Color color;

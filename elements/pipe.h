@@ -55,7 +55,7 @@ class Pipe : public engine::Component, public scenery::Releases {
     void onPointerDown(const engine::PointerEvent& event) override;
 
     bool near() const { return isNear; }
-    const std::vector<engine::ObjectRef>& released() const { return released_; }
+    const engine::ObjectRefList& released() const { return released_; }
 
   private:
     void showObjects();
@@ -70,5 +70,5 @@ class Pipe : public engine::Component, public scenery::Releases {
     std::vector<TemplateRef> dashObj;
     float diff = -1.f;
     engine::Color color;
-    std::vector<engine::ObjectRef> released_;  // the last release's items
+    engine::ObjectRefList released_;  // the last release's items
 };

@@ -122,7 +122,9 @@ void UpperTurnnel::onPointerDown(const engine::PointerEvent&) {
 void UpperTurnnel::showObjects() {
     i = 0;
     if (auto* source = gameObject().getComponent<engine::AudioSource>()) source->play();
-    dashObj = shuffleInPlace(shuffleInPlace(group(), engine().random()), engine().random());
+    // The group itself is shuffled; read in place rather than copied for every tunnel.
+    const std::vector<TemplateRef>& dashObj =
+        shuffleInPlace(shuffleInPlace(group(), engine().random()), engine().random());
     const float x = transform().position().x;
     for (; i < count; ++i) {
         diff += 1.f;

@@ -62,7 +62,6 @@ class UpperTurnnel : public engine::Component, public scenery::Releases {
     void showPicture();
     void showObjects();
 
-    std::vector<TemplateRef> dashObj;
     engine::ObjectRef train;
     bool isNear = false;
     std::int32_t i = 0;

@@ -23,14 +23,14 @@ std::string seconds(float t) {
     return out.str();
 }
 
-template <class V>
-V lookup(const std::map<std::string, V, std::less<>>& map, std::string_view name) {
+template <class Map>
+typename Map::mapped_type lookup(const Map& map, std::string_view name) {
     auto it = map.find(name);
-    return it != map.end() ? it->second : V{};
+    return it != map.end() ? it->second : typename Map::mapped_type{};
 }
 
-template <class V>
-void store(std::map<std::string, V, std::less<>>& map, std::string_view name, V value) {
+template <class Map, class V>
+void store(Map& map, std::string_view name, V value) {
     auto it = map.find(name);
     if (it != map.end()) {
         it->second = value;

@@ -14,6 +14,7 @@
 
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/recycled_storage.h"
 
 namespace engine {
 
@@ -101,12 +102,16 @@ class Animator : public Component {
     std::string missingSprite_;  // named once in the log
     bool warnedCall_ = false;    // likewise the first call that cannot run
 
-    std::deque<std::string> history_;
-    std::map<std::string, int, std::less<>> triggerCounts_;
-    std::map<std::string, bool, std::less<>> setTriggers_;
-    std::map<std::string, bool, std::less<>> bools_;
-    std::map<std::string, int, std::less<>> ints_;
-    std::map<std::string, float, std::less<>> floats_;
+    // Node storage is recycled: animators come and go with the elements along the track.
+    template <class V>
+    using Table =
+        std::map<std::string, V, std::less<>, RecycledAllocator<std::pair<const std::string, V>>>;
+    std::deque<std::string, RecycledAllocator<std::string>> history_;
+    Table<int> triggerCounts_;
+    Table<bool> setTriggers_;
+    Table<bool> bools_;
+    Table<int> ints_;
+    Table<float> floats_;
     std::string state_;
 };
 

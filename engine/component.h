@@ -12,6 +12,7 @@
 
 #include "engine/math.h"
 #include "engine/object_ref.h"
+#include "engine/recycled_storage.h"
 #include "engine/sequence.h"
 
 namespace engine {
@@ -62,6 +63,18 @@ class Component {
     virtual ~Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
+
+    // Components placed and removed while riding reuse the storage of earlier ones.
+    static void* operator new(std::size_t size) { return RecycledStorage::allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept {
+        RecycledStorage::release(p, size);
+    }
+    static void* operator new(std::size_t size, std::align_val_t align) {
+        return ::operator new(size, align);
+    }
+    static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept {
+        ::operator delete(p, align);
+    }
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;

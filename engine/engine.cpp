@@ -2,6 +2,18 @@
 
 #include <algorithm>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TK_ASAN 1
+#endif
+#endif
+#ifdef TK_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
+#include "engine/animation/controller_store.h"
 #include "engine/asset_files.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/audio_source.h"
@@ -19,6 +31,7 @@
 #include "engine/platform/video_backend.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/scene_manager.h"
+#include "engine/scratch_list.h"
 #include "engine/settings.h"
 #include "engine/ui/ui_system.h"
 
@@ -26,6 +39,23 @@ namespace engine {
 namespace {
 
 constexpr int kMaxPhysicsStepsPerFrame = 8;
+
+// A spare object is out of bounds until it is reused: the address sanitizer then still catches
+// a pointer kept to a removed object.
+void poisonSpare(GameObject& o) {
+#ifdef TK_ASAN
+    ASAN_POISON_MEMORY_REGION(&o, sizeof(GameObject));
+#else
+    (void)o;
+#endif
+}
+void unpoisonSpare(GameObject& o) {
+#ifdef TK_ASAN
+    ASAN_UNPOISON_MEMORY_REGION(&o, sizeof(GameObject));
+#else
+    (void)o;
+#endif
+}
 
 DeviceFactValues factsFrom(const EngineConfig& config) {
     DeviceFactValues v;
@@ -65,6 +95,7 @@ Engine::Engine(EngineConfig config, Platform platform)
       screenWidth_(config_.screenWidth),
       screenHeight_(config_.screenHeight) {
     Log::setGameThread();
+    animation::recheckControllerFiles();
     if (platform_.drawing == nullptr) platform_.drawing = &nulls_->drawing;
     if (platform_.sound == nullptr) platform_.sound = &nulls_->sound;
     if (platform_.video == nullptr) platform_.video = &nulls_->video;
@@ -98,6 +129,8 @@ Engine::~Engine() {
     compactPhaseLists();
     graveyard_.clear();
     slots_.clear();
+    for (auto& spare : spareObjects_) unpoisonSpare(*spare);
+    spareObjects_.clear();
 }
 
 bool Engine::isDevelopmentBuild() const {
@@ -139,7 +172,7 @@ void Engine::step(float deltaTime) {
     flushDestroyed();
     scenes_->applyPendingLoad();
     compactPhaseLists();
-    graveyard_.clear();
+    buryDestroyed();
     if (events_.frameEnded) events_.frameEnded();
 }
 
@@ -176,9 +209,9 @@ void Engine::registerComponent(Component& c) {
 
 Engine::BuildScope::~BuildScope() {
     if (--engine_.buildDepth_ > 0) return;
-    auto pending = std::move(engine_.pendingWake_);
-    engine_.pendingWake_.clear();
-    for (auto& ref : pending) {
+    ScratchList<ComponentRef<Component>> pending;
+    pending->swap(engine_.pendingWake_);
+    for (auto& ref : *pending) {
         if (Component* c = ref.get(); c != nullptr && !c->destroyed_) engine_.wake(*c);
     }
 }
@@ -247,7 +280,7 @@ void Engine::onDeactivated(GameObject& o) {
 
 // --- Objects -------------------------------------------------------------------------------
 
-GameObject& Engine::createObject(std::string name) {
+GameObject& Engine::createObject(std::string_view name) {
     std::uint32_t index;
     if (!freeSlots_.empty()) {
         index = freeSlots_.back();
@@ -257,7 +290,14 @@ GameObject& Engine::createObject(std::string name) {
         slots_.emplace_back();
     }
     Slot& slot = slots_[index];
-    slot.object = std::make_unique<GameObject>(*this, std::move(name));
+    if (spareObjects_.empty()) {
+        slot.object = std::make_unique<GameObject>(*this, std::string(name));
+    } else {
+        slot.object = std::move(spareObjects_.back());
+        spareObjects_.pop_back();
+        unpoisonSpare(*slot.object);
+        slot.object->reuse(name);
+    }
     GameObject& o = *slot.object;
     o.ref_ = ObjectRef(this, index, slot.generation);
     order_.push_back(&o);
@@ -276,6 +316,11 @@ GameObject& Engine::instantiate(const content::Template& tmpl, Vec3 position, Qu
         copiesThisFrame_ = 0;
     }
     const bool tooManyNow = ++copiesThisFrame_ > kMaxCopiesPerFrame;
+    // Counts stay at zero when copies go; templates of scenes long gone are forgotten now and
+    // then.
+    if (liveCopies_.size() > kMaxCountedTemplates) {
+        std::erase_if(liveCopies_, [](const auto& entry) { return entry.second == 0; });
+    }
     if (tooManyNow || liveCopies_[&tmpl] >= kMaxLiveCopies) {
         if (refusedPlacements_++ == 0) {
             Log::error(std::string("Not placing template \"") + tmpl.name() + "\": more than " +
@@ -284,7 +329,7 @@ GameObject& Engine::instantiate(const content::Template& tmpl, Vec3 position, Qu
                             : std::to_string(kMaxLiveCopies) + " of its copies alive") +
                        " (do its copies place copies of it?)");
         }
-        GameObject& standIn = createObject(tmpl.name() + "(Clone)");
+        GameObject& standIn = createObject(tmpl.cloneName());
         standIn.setActive(false);
         standIn.transform().setLocalPosition(position);
         destroy(standIn);
@@ -336,15 +381,17 @@ void Engine::flushDestroyed() {
 
 void Engine::destroyTree(GameObject& root, bool notify) {
     if (notify && events_.destroyed) events_.destroyed(root);
-    std::vector<GameObject*> tree{&root};
+    ScratchList<GameObject*> scratch;
+    std::vector<GameObject*>& tree = *scratch;
+    tree.push_back(&root);
     for (std::size_t i = 0; i < tree.size(); ++i) {
         for (GameObject* c : tree[i]->children_) tree.push_back(c);
     }
     for (GameObject* o : tree) {
         if (o->placedFrom_ != nullptr) {
-            if (auto it = liveCopies_.find(o->placedFrom_);
-                it != liveCopies_.end() && --it->second <= 0)
-                liveCopies_.erase(it);
+            // The count stays in the table at zero, so the next copy needs no new entry.
+            if (auto it = liveCopies_.find(o->placedFrom_); it != liveCopies_.end())
+                it->second = std::max(0, it->second - 1);
             o->placedFrom_ = nullptr;
         }
         o->pendingDestroy_ = true;
@@ -374,6 +421,26 @@ void Engine::releaseSlot(GameObject& o) {
     graveyard_.push_back(std::move(slot.object));
     ++slot.generation;
     freeSlots_.push_back(index);
+}
+
+void Engine::prepareSpareObjects() {
+    while (spareObjects_.size() < kPreparedSpareObjects) {
+        auto o = std::make_unique<GameObject>(*this, std::string());
+        o->name_.reserve(GameObject::kNameRoom);
+        poisonSpare(*o);
+        spareObjects_.push_back(std::move(o));
+    }
+}
+
+void Engine::buryDestroyed() {
+    for (auto& o : graveyard_) {
+        o->components_.clear();  // destroyed in order, as the object itself would destroy them
+        if (spareObjects_.size() < kMaxSpareObjects) {
+            poisonSpare(*o);
+            spareObjects_.push_back(std::move(o));
+        }
+    }
+    graveyard_.clear();
 }
 
 void Engine::compactPhaseLists() {

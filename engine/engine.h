@@ -32,6 +32,7 @@
 #include "engine/phase_table.h"
 #include "engine/platform/platform.h"
 #include "engine/random.h"
+#include "engine/recycled_storage.h"
 #include "engine/sequence.h"
 #include "engine/time.h"
 
@@ -87,7 +88,7 @@ class Engine {
     const Time& time() const { return time_; }
 
     // --- Objects ---
-    GameObject& createObject(std::string name);
+    GameObject& createObject(std::string_view name);
     // Places a copy of the template at `position` with `rotation`; named "<template>(Clone)".
     // At most kMaxCopiesPerFrame copies are placed in one frame and kMaxLiveCopies of one
     // template live at once: beyond that (a template whose copies place copies of it) an empty,
@@ -186,6 +187,14 @@ class Engine {
     void flushDestroyed();
     void destroyTree(GameObject& root, bool notify);
     void releaseSlot(GameObject& o);
+    // Ends the objects destroyed this frame: their components go, the objects are kept for
+    // reuse by createObject (up to kMaxSpareObjects).
+    void buryDestroyed();
+    static constexpr std::size_t kMaxSpareObjects = 1024;
+    // Made at scene load, so that the copies a ride places ahead of the camera find objects
+    // ready before the first removed ones come back.
+    void prepareSpareObjects();
+    static constexpr std::size_t kPreparedSpareObjects = 256;
     void compactPhaseLists();
     void markPendingDestroy(GameObject& o);
 
@@ -224,10 +233,15 @@ class Engine {
     long long copiesFrame_ = -1;  // the frame copiesThisFrame_ counts in
     int copiesThisFrame_ = 0;
     long long refusedPlacements_ = 0;
-    std::unordered_map<const content::Template*, int> liveCopies_;
+    std::unordered_map<const content::Template*, int, std::hash<const content::Template*>,
+                       std::equal_to<>,
+                       RecycledAllocator<std::pair<const content::Template* const, int>>>
+        liveCopies_;
+    static constexpr std::size_t kMaxCountedTemplates = 1024;
 
     std::vector<Camera*> cameras_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
+    std::vector<std::unique_ptr<GameObject>> spareObjects_;
     std::vector<ObjectRef> destroyQueue_;
     std::vector<DelayedDestroy> delayedDestroy_;
 };

@@ -1,6 +1,7 @@
 #include "engine/game_object.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -11,6 +12,25 @@ GameObject::GameObject(Engine& engine, std::string name)
     : engine_(&engine), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() = default;
+
+void GameObject::reuse(std::string_view name) {
+    // Every member starts over from the constructor, so nothing of the last use stays; only the
+    // buffers of the name and the lists are carried into the new object.
+    std::string keptName = std::move(name_);
+    ChildList keptChildren = std::move(children_);
+    ComponentList keptComponents = std::move(components_);
+    // Room for the longer names of copies, so that a reused name rarely needs to grow.
+    if (name.size() > keptName.capacity()) keptName.reserve(std::max(name.size(), kNameRoom));
+    keptName.assign(name);
+    keptChildren.clear();
+    keptComponents.clear();
+    Engine& engine = *engine_;
+    std::destroy_at(this);
+    std::construct_at(this, engine, std::string());
+    name_ = std::move(keptName);
+    children_ = std::move(keptChildren);
+    components_ = std::move(keptComponents);
+}
 
 bool GameObject::persistent() const {
     const GameObject* root = this;
@@ -34,7 +54,7 @@ void GameObject::refreshActiveInHierarchy(bool parentActive) {
     } else {
         engine_->onDeactivated(*this);
     }
-    for (GameObject* child : std::vector<GameObject*>(children_)) {
+    for (GameObject* child : ChildList(children_)) {
         child->refreshActiveInHierarchy(now);
     }
 }

@@ -9,6 +9,7 @@
 
 #include "engine/component.h"
 #include "engine/object_ref.h"
+#include "engine/recycled_storage.h"
 #include "engine/transform.h"
 
 namespace engine {
@@ -20,6 +21,11 @@ class Template;
 
 class GameObject {
   public:
+    // Their storage is recycled: objects gain children and components all through a ride.
+    using ChildList = std::vector<GameObject*, RecycledAllocator<GameObject*>>;
+    using ComponentList =
+        std::vector<std::unique_ptr<Component>, RecycledAllocator<std::unique_ptr<Component>>>;
+
     GameObject(Engine& engine, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -48,7 +54,7 @@ class GameObject {
     const Transform& transform() const { return transform_; }
 
     GameObject* parent() const { return parent_; }
-    const std::vector<GameObject*>& children() const { return children_; }
+    const ChildList& children() const { return children_; }
     // Re-parents; by default the world position, rotation and scale stay as they were. Refused
     // with an error line beyond kMaxDepth ancestors (copies that parent copies of themselves
     // under themselves would otherwise nest without end).
@@ -104,10 +110,14 @@ class GameObject {
         return ComponentRef<T>(ref_, getComponent<T>());
     }
 
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
 
   private:
     friend class Engine;
+    // Back to the state of a new object named `name` (components and children gone), keeping
+    // the storage of its name and lists: the engine reuses removed objects this way.
+    void reuse(std::string_view name);
+    static constexpr std::size_t kNameRoom = 48;  // for the names of copies
     Component& attach(std::unique_ptr<Component> component, const ComponentHooks& hooks);
     void refreshActiveInHierarchy(bool parentActive);
 
@@ -122,9 +132,9 @@ class GameObject {
     bool dontDestroyOnLoad_ = false;
     const content::Template* placedFrom_ = nullptr;  // the root of a copy: its template
     GameObject* parent_ = nullptr;
-    std::vector<GameObject*> children_;
+    ChildList children_;
     Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
 };
 
 template <class T, class... Args>

@@ -7,6 +7,7 @@
 
 #include "engine/math.h"
 #include "engine/object_ref.h"
+#include "engine/recycled_storage.h"
 
 namespace engine {
 
@@ -61,7 +62,7 @@ class Input {
     Engine& engine_;
     std::vector<PointerInput> queued_;
     std::vector<HitTester> uiTesters_;
-    std::map<int, Pressed> pressed_;
+    std::map<int, Pressed, std::less<>, RecycledAllocator<std::pair<const int, Pressed>>> pressed_;
     bool wentDown_ = false;
     bool wentUp_ = false;
     bool held_ = false;

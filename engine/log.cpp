@@ -107,6 +107,13 @@ bool Log::consoleShows(LogLevel level) {
     return state().consoleEnabled && level >= state().consoleLevel;
 }
 
+bool Log::wanted(LogLevel level) {
+    auto& s = state();
+    const std::lock_guard lock(s.mutex);
+    return (s.consoleEnabled && level >= s.consoleLevel) || !s.sinks.empty() ||
+           std::this_thread::get_id() != s.gameThread;
+}
+
 LogCapture::LogCapture()
     : id_(Log::addSink([this](LogLevel level, std::string_view text) {
           lines_.push_back({level, std::string(text)});

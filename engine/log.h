@@ -42,6 +42,9 @@ class Log {
     static void setConsoleLevel(LogLevel level, bool enabled = true);
     // Whether a line at `level` goes to standard error.
     static bool consoleShows(LogLevel level);
+    // Whether a line of this level reaches anyone (the console or a sink): a line nobody reads
+    // need not be put together.
+    static bool wanted(LogLevel level);
 };
 
 // Captures every line written while it is alive.

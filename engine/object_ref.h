@@ -1,6 +1,9 @@
 #pragma once
 // Handles to scene objects that can tell when their object has been destroyed.
 #include <cstdint>
+#include <vector>
+
+#include "engine/recycled_storage.h"
 
 namespace engine {
 
@@ -53,5 +56,8 @@ class ComponentRef {
     ObjectRef object_;
     T* component_ = nullptr;
 };
+
+// A list of handles in recycled storage, for the items elements release along the track.
+using ObjectRefList = std::vector<ObjectRef, RecycledAllocator<ObjectRef>>;
 
 }  // namespace engine

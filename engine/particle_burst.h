@@ -9,6 +9,7 @@
 
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/recycled_storage.h"
 
 namespace engine {
 
@@ -53,12 +54,13 @@ class ParticleBurst : public Component {
     float age() const;
     // The burst's colour: its object's sprite colour as the burst starts.
     Color tint() const;
-    const std::vector<Particle>& particles() const { return particles_; }
+    using Particles = std::vector<Particle, RecycledAllocator<Particle>>;
+    const Particles& particles() const { return particles_; }
     // Where each particle is now, for drawing.
     std::vector<Drawn> drawn() const;
 
   private:
-    std::vector<Particle> particles_;
+    Particles particles_;
     Vec3 flashScaleBase_{1.f};
     Color tint_;
     double startedAt_ = -1.0;

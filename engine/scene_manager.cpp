@@ -1,5 +1,6 @@
 #include "engine/scene_manager.h"
 
+#include "engine/animation/controller_store.h"
 #include "engine/content/builder.h"
 #include "engine/content/library.h"
 #include "engine/content/scene_data.h"
@@ -106,6 +107,7 @@ void SceneManager::applyPendingLoad() {
 }
 
 void SceneManager::apply(const content::SceneData& data, bool fromContentFolder) {
+    animation::recheckControllerFiles();  // content edited since the last scene shows now
     std::vector<ObjectRef> roots;
     for (GameObject* o : engine_.objects()) {
         if (!o->destroyed() && o->parent() == nullptr && !o->persistent())
@@ -121,6 +123,7 @@ void SceneManager::apply(const content::SceneData& data, bool fromContentFolder)
                        ? engine_.content()->buildIndex(data.name)
                        : -1;
     content::buildScene(engine_, data, ids_);
+    engine_.prepareSpareObjects();
     if (engine_.events().sceneLoaded) {
         const std::string name = activeName_;
         engine_.events().sceneLoaded(name, activeIndex_);

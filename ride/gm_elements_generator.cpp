@@ -113,11 +113,13 @@ std::vector<std::int32_t> GM_Elements_Generator::getIndexList(std::vector<std::i
         }
     }
 
-    std::string text;
-    for (std::size_t k = 0; k < out.size(); ++k) {
-        text += (k == 0 ? "" : ",") + std::to_string(out[k]);
+    if (engine::Log::wanted(engine::LogLevel::Debug)) {
+        std::string text;
+        for (std::size_t k = 0; k < out.size(); ++k) {
+            text += (k == 0 ? "" : ",") + std::to_string(out[k]);
+        }
+        engine::Log::debug("str :: " + text + ",FI len=" + std::to_string(out.size()));
     }
-    engine::Log::debug("str :: " + text + ",FI len=" + std::to_string(out.size()));
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/animation/controller_store.h"
 
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -22,6 +23,21 @@ struct Entry {
 // Main thread only, like every other content read.
 std::map<std::string, Entry>& cache() {
     static std::map<std::string, Entry> entries;
+    return entries;
+}
+
+// The last answer per controller name, valid until the next recheck, and its file, so that a
+// recheck needs no new path: found and checked without allocating.
+struct Recent {
+    std::filesystem::path contentDir;
+    std::filesystem::path file;
+    std::filesystem::file_time_type written;
+    std::uint64_t checked = 0;
+    std::shared_ptr<const AnimatorController> controller;
+};
+std::uint64_t g_checks = 1;
+std::map<std::string, Recent, std::less<>>& recent() {
+    static std::map<std::string, Recent, std::less<>> entries;
     return entries;
 }
 
@@ -54,17 +70,32 @@ std::shared_ptr<const AnimatorController> read(const std::filesystem::path& file
 
 std::shared_ptr<const AnimatorController> loadController(const std::filesystem::path& contentDir,
                                                          const std::string& name) {
-    const auto file = contentDir / "animations" / (name + ".json");
+    auto& known = recent();
     std::error_code ec;
+    if (auto it = known.find(name); it != known.end() && it->second.contentDir == contentDir) {
+        Recent& r = it->second;
+        if (r.checked != g_checks && std::filesystem::last_write_time(r.file, ec) == r.written) {
+            r.checked = g_checks;
+        }
+        if (r.checked == g_checks) return r.controller;
+    }
+    const auto file = contentDir / "animations" / (name + ".json");
     const auto written = std::filesystem::last_write_time(file, ec);
     auto& entries = cache();
     const auto key = file.lexically_normal().string();
+    std::shared_ptr<const AnimatorController> controller;
     if (auto it = entries.find(key); it != entries.end() && it->second.written == written) {
-        return it->second.controller;
+        controller = it->second.controller;
+    } else {
+        controller = read(file, name);
+        entries[key] = {written, controller};
     }
-    auto controller = read(file, name);
-    entries[key] = {written, controller};
+    known[name] = {contentDir, file, written, g_checks, controller};
     return controller;
+}
+
+void recheckControllerFiles() {
+    ++g_checks;
 }
 
 }  // namespace engine::animation

@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/scene_manager.h"
+#include "engine/scratch_list.h"
 
 namespace engine::content {
 namespace {
@@ -30,17 +31,18 @@ struct NameLookup {
     std::function<const Sprite*(const std::string&)> findSprite;
 };
 
+// `name`: the name of the tree's root, if not its authored one. `ids` may be null.
 void createTree(Engine& engine, const ObjectData& data, GameObject* parent,
-                std::vector<Built>& built, IdMap& ids) {
-    GameObject& o = engine.createObject(data.name);
-    o.setTag(data.tag);
+                std::vector<Built>& built, IdMap* ids, std::string_view name = {}) {
+    GameObject& o = engine.createObject(name.empty() ? std::string_view(data.name) : name);
+    if (o.tag() != data.tag) o.setTag(data.tag);
     if (parent != nullptr) o.setParent(parent, false);
     o.transform().setLocalPosition(data.position);
     o.transform().setLocalRotation(rotationAboutViewAxis(data.rotation));
     o.transform().setLocalScale(data.scale);
     if (!data.active) o.setActive(false);
     if (data.persistent) engine.dontDestroyOnLoad(o);
-    if (!data.id.empty()) ids[data.id] = o.ref();
+    if (ids != nullptr && !data.id.empty()) (*ids)[data.id] = o.ref();
     built.push_back({&data, &o});
     for (const ObjectData& child : data.children) createTree(engine, child, &o, built, ids);
 }
@@ -115,7 +117,8 @@ void cloneComponents(Engine& engine, const Template& tmpl, const std::vector<Bui
         Component* from;
         Component* to;
     };
-    std::vector<Added> added;
+    ScratchList<Added> scratchAdded;
+    std::vector<Added>& added = *scratchAdded;
     const auto& validated = tmpl.objectComponents();
     for (std::size_t k = 0; k < built.size(); ++k) {
         const auto& data = built[k].data->components;
@@ -126,8 +129,8 @@ void cloneComponents(Engine& engine, const Template& tmpl, const std::vector<Bui
             added.push_back({data[j].type, &from, &to});
         }
     }
-    std::vector<ObjectRef> targets;
-    targets.reserve(built.size() + tmpl.sceneReferenceIds().size());
+    ScratchList<ObjectRef> scratchTargets;
+    std::vector<ObjectRef>& targets = *scratchTargets;
     for (const Built& b : built) targets.push_back(b.object->ref());
     if (const SceneData* scene = tmpl.scene(); scene != nullptr) {
         SceneManager& scenes = engine.scenes();
@@ -150,11 +153,10 @@ void cloneComponents(Engine& engine, const Template& tmpl, const std::vector<Bui
 GameObject& instantiateTemplate(Engine& engine, const Template& tmpl, Vec3 position,
                                 Quat rotation) {
     Engine::BuildScope scope(engine);
-    std::vector<Built> built;
-    IdMap ids;
-    createTree(engine, tmpl.root(), nullptr, built, ids);
+    ScratchList<Built> scratchBuilt;
+    std::vector<Built>& built = *scratchBuilt;
+    createTree(engine, tmpl.root(), nullptr, built, nullptr, tmpl.cloneName());
     GameObject& root = *built.front().object;
-    root.setName(tmpl.name() + "(Clone)");
     root.transform().setLocalPosition(position);
     root.transform().setLocalRotation(rotation);
     if (clonable(tmpl, built)) {
@@ -163,6 +165,10 @@ GameObject& instantiateTemplate(Engine& engine, const Template& tmpl, Vec3 posit
     }
 
     // Not validated (a template made by hand): its fields are read from the file.
+    IdMap ids;
+    for (const Built& b : built) {
+        if (!b.data->id.empty()) ids[b.data->id] = b.object->ref();
+    }
     FallbackResolver fallback;
     if (const SceneData* scene = tmpl.scene()) {
         // Scene-local templates may point at their scene's objects, while that scene is loaded.
@@ -183,7 +189,7 @@ GameObject& instantiateTemplate(Engine& engine, const Template& tmpl, Vec3 posit
 bool buildScene(Engine& engine, const SceneData& scene, IdMap& ids) {
     Engine::BuildScope buildScope(engine);
     std::vector<Built> built;
-    for (const ObjectData& root : scene.objects) createTree(engine, root, nullptr, built, ids);
+    for (const ObjectData& root : scene.objects) createTree(engine, root, nullptr, built, &ids);
     NameLookup names{
         [&](const std::string& n) { return scene.findTemplate(n); },
         [&](const std::string& n) { return scene.findClip(n); },

@@ -6,7 +6,10 @@
 namespace engine::content {
 
 Template::Template(ObjectData root, std::string file, TemplateScope scope)
-    : root_(std::move(root)), file_(std::move(file)), scope_(scope) {}
+    : root_(std::move(root)),
+      cloneName_(root_.name + "(Clone)"),
+      file_(std::move(file)),
+      scope_(scope) {}
 
 Template::~Template() = default;
 

@@ -30,6 +30,8 @@ class Template {
     Template& operator=(const Template&) = delete;
 
     const std::string& name() const { return root_.name; }
+    // The name of a placed copy: "<template>(Clone)".
+    const std::string& cloneName() const { return cloneName_; }
     const ObjectData& root() const { return root_; }
     const std::string& file() const { return file_; }
     TemplateScope scope() const { return scope_; }
@@ -81,6 +83,7 @@ class Template {
     friend class ContentLoader;
     friend class Validator;
     ObjectData root_;
+    std::string cloneName_;
     std::string file_;
     TemplateScope scope_;
     const SceneData* scene_ = nullptr;

@@ -192,10 +192,10 @@ void PhysicsWorld::removeJoint(Joint2D& j) {
     eraseIndexed(impl_->joints, j, &Joint2D::index_);
 }
 
-std::vector<Collider2D*> PhysicsWorld::overlapPoint(Vec2 world) const {
+PhysicsWorld::ColliderHits PhysicsWorld::overlapPoint(Vec2 world) const {
     struct Query final : b2QueryCallback {
         b2Vec2 point;
-        std::vector<Collider2D*> hits;
+        ColliderHits hits;
         bool ReportFixture(b2Fixture* fixture) override {
             if (fixture->TestPoint(point)) {
                 if (Collider2D* c = colliderOf(fixture)) hits.push_back(c);

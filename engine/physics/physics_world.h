@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/recycled_storage.h"
 
 class b2World;
 class b2Body;
@@ -42,7 +43,9 @@ class PhysicsWorld {
     static constexpr int kPositionIterations = 3;
 
     // Colliders (triggers included) whose shape contains the world point.
-    std::vector<Collider2D*> overlapPoint(Vec2 world) const;
+    // Its storage is recycled: the pointer hit-tests through it at every press.
+    using ColliderHits = std::vector<Collider2D*, RecycledAllocator<Collider2D*>>;
+    ColliderHits overlapPoint(Vec2 world) const;
 
     // Bodies of rigid bodies and of colliders without one (the world's ground not counted).
     std::size_t bodyCount() const;

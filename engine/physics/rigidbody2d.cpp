@@ -11,6 +11,7 @@
 #include "engine/physics/collider2d.h"
 #include "engine/physics/physics_detail.h"
 #include "engine/physics/physics_world.h"
+#include "engine/scratch_list.h"
 
 namespace engine {
 
@@ -105,7 +106,9 @@ void Rigidbody2D::releaseBody() {
 
 // Colliders that started before this body (they made static bodies of their own) move onto it.
 void Rigidbody2D::adoptColliders() {
-    std::vector<GameObject*> pending{&gameObject()};
+    ScratchList<GameObject*> scratch;
+    std::vector<GameObject*>& pending = *scratch;
+    pending.push_back(&gameObject());
     while (!pending.empty()) {
         GameObject* o = pending.back();
         pending.pop_back();

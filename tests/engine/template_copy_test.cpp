@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -242,6 +243,63 @@ TEST_F(TemplateCopyTest, EditsOfTheTemplateCarryOverToLaterCopiesOnly) {
     EXPECT_EQ(authored->numbers.size(), 4u);
     const Copy third(e->instantiate(train, {0.f, 0.f, 0.f}));
     EXPECT_EQ(third.linker().numbers.size(), 4u);
+}
+
+// Removed objects are reused for later copies: a copy placed on their storage is as fresh as the
+// first, whatever the last one went through.
+TEST_F(TemplateCopyTest, CopyOnTheStorageOfARemovedOneCarriesNothingOver) {
+    const auto& train = *e->content()->findTemplate("Train");
+    const Copy used(e->instantiate(train, {5.f, 1.f, 0.f}));
+    e->step();
+    used.root->setName("Renamed");
+    used.root->setTag("body");
+    used.root->transform().setLocalScale({2.f, 2.f, 2.f});
+    used.car->transform().setLocalPosition({7.f, 7.f, 0.f});
+    used.car->addComponent<TcMark>().value = 42;
+    used.front->setActive(false);
+    GameObject& stray = e->createObject("Stray");
+    stray.setParent(used.wheel);
+    e->dontDestroyOnLoad(*used.root);
+    auto& linker = *used.root->getComponent<TcLinker>();
+    linker.label = "worn";
+    linker.numbers.assign(100, 1);
+    used.wheel->getComponent<TcMark>()->setEnabled(false);
+    const std::vector<GameObject*> old{used.root, used.car, used.wheel, used.front, &stray};
+    const ObjectRef oldRoot = used.root->ref();
+    e->destroy(*used.root);
+    e->step();  // removed at the frame's end; their storage waits for reuse
+    ASSERT_EQ(oldRoot.get(), nullptr);
+
+    const Copy fresh(e->instantiate(train, {0.f, 0.f, 0.f}));
+    for (GameObject* o : {fresh.root, fresh.car, fresh.wheel, fresh.front}) {
+        // Otherwise this test would not look at reused storage at all.
+        ASSERT_NE(std::find(old.begin(), old.end(), o), old.end()) << o->name();
+    }
+    EXPECT_EQ(fresh.root->name(), "Train(Clone)");
+    EXPECT_EQ(fresh.car->name(), "Car");
+    EXPECT_EQ(fresh.wheel->name(), "Wheel");
+    EXPECT_EQ(fresh.front->name(), "Front");
+    for (GameObject* o : {fresh.root, fresh.car, fresh.wheel, fresh.front}) {
+        SCOPED_TRACE(o->name());
+        EXPECT_EQ(o->tag(), "Untagged");
+        EXPECT_TRUE(o->activeInHierarchy());
+        EXPECT_FALSE(o->persistent());
+        EXPECT_FALSE(o->pendingDestroy());
+        EXPECT_FALSE(o->destroyed());
+        EXPECT_EQ(o->transform().localScale(), engine::Vec3(1.f));
+    }
+    EXPECT_EQ(fresh.root->parent(), nullptr);
+    EXPECT_EQ(fresh.root->children().size(), 2u);
+    EXPECT_EQ(fresh.car->children().size(), 1u);
+    EXPECT_TRUE(fresh.wheel->children().empty());
+    EXPECT_EQ(fresh.car->transform().localPosition(), engine::Vec3(0.f));
+    EXPECT_EQ(fresh.car->components().size(), 1u);
+    EXPECT_EQ(fresh.linker().label, "engine");
+    EXPECT_EQ(fresh.linker().numbers, (std::vector<int>{4, 5, 6}));
+    EXPECT_TRUE(fresh.wheel->getComponent<TcMark>()->enabled());
+    expectPointsIntoItself(fresh, nullptr);
+    EXPECT_EQ(oldRoot.get(), nullptr);  // the old handle stays dead on the reused storage
+    EXPECT_EQ(e->find("Stray"), nullptr);
 }
 
 TEST(RefRemap, SwapsStandInsAndKeepsEverythingElse) {

@@ -71,7 +71,7 @@ TEST_F(FallingSceneryTest, AMountainLetsItsSetFallEachTimeTheEngineEntersIt) {
     passThrough();
     ASSERT_EQ(m.releases(), 1);
     EXPECT_EQ(GameController::mObject, 1);
-    const std::vector<engine::ObjectRef> first = m.released();
+    const engine::ObjectRefList first = m.released();
     ASSERT_EQ(first.size(), 3u) << "every template of set 0 once";
     for (std::size_t i = 0; i < first.size(); ++i) {
         SCOPED_TRACE(i);
@@ -97,7 +97,7 @@ TEST_F(FallingSceneryTest, AMountainLetsItsSetFallEachTimeTheEngineEntersIt) {
     EXPECT_EQ(GameController::mObject, 1);
 
     // Lifetimes of the first batch: 10, 12 and 14 seconds after it fell.
-    const std::vector<engine::ObjectRef> third = m.released();
+    const engine::ObjectRefList third = m.released();
     trainAt(kFar);
     stepSeconds(9.8f);
     EXPECT_TRUE(alive(third[0]));

@@ -68,7 +68,10 @@ class PipeAndTunnelTest : public SceneryFixture {
         return r->sprite != nullptr ? r->sprite->name : "";
     }
     // The tunnel's items, in the order they were made.
-    std::vector<engine::GameObject*> tunnelItems() { return e().find("tunnel")->children(); }
+    std::vector<engine::GameObject*> tunnelItems() {
+        const auto& items = e().find("tunnel")->children();
+        return {items.begin(), items.end()};
+    }
 };
 
 TEST_F(PipeAndTunnelTest, ASnowflakePipeReleasesSixColouredFlakesOnceAsTheTrainNears) {
@@ -151,7 +154,7 @@ TEST_F(PipeAndTunnelTest, PipeItemsGoAfterTheirTimesFromTheBottomUp) {
         step();
         trainAt(kNear);
         step();
-        const std::vector<engine::ObjectRef> items = thePipe().released();
+        const engine::ObjectRefList items = thePipe().released();
         ASSERT_EQ(items.size(), static_cast<std::size_t>(c.items));
         trainAt(kFar);
         float t = 0.f;

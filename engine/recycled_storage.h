@@ -1,0 +1,42 @@
+#pragma once
+// Memory blocks that are handed back for reuse instead of going back to the heap: the objects
+// and components placed and removed while riding, the sequences they start and their small
+// lists reuse the blocks of earlier ones, so steady play needs no heap allocation. Blocks are
+// kept per thread in size classes of 16 bytes; larger requests go to the heap. A block released
+// on another thread than the one that took it simply joins that thread's blocks.
+#include <cstddef>
+#include <new>
+
+namespace engine {
+
+class RecycledStorage {
+  public:
+    static constexpr std::size_t kGranule = 16;
+    static constexpr std::size_t kLargest = 2048;  // larger blocks come from the heap each time
+
+    static void* allocate(std::size_t size);
+    // `size` is the size given to allocate().
+    static void release(void* block, std::size_t size) noexcept;
+    // Blocks of `size` kept for reuse by this thread.
+    static std::size_t spareBlocks(std::size_t size);
+};
+
+// For the standard containers and shared pointers whose storage should be recycled.
+template <class T>
+struct RecycledAllocator {
+    using value_type = T;
+    RecycledAllocator() = default;
+    template <class U>
+    RecycledAllocator(const RecycledAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) {
+        static_assert(alignof(T) <= alignof(std::max_align_t), "over-aligned types use the heap");
+        return static_cast<T*>(RecycledStorage::allocate(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept { RecycledStorage::release(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const RecycledAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+
+}  // namespace engine
