@@ -215,7 +215,9 @@ TEST_F(AnalyticsUploadTest, ReportingOffForgetsTheBatchInFlightAndSendsNothingMo
     collector_.setBehaviour(Behaviour::Stall);
     makeClient(settings());
     logEvents(5);
-    ASSERT_TRUE(pump([&] { return client_->uploader()->inFlight(); }));
+    // The batch has reached the collector, so it is not counted after the snapshot below.
+    ASSERT_TRUE(
+        pump([&] { return client_->uploader()->inFlight() && collector_.requests() == 1; }));
     client_->setReporting(false);
     EXPECT_FALSE(client_->uploader()->inFlight());
     EXPECT_FALSE(std::filesystem::exists(queueFile()));
