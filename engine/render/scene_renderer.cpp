@@ -12,6 +12,8 @@
 #include "engine/particle_burst.h"
 #include "engine/physics/collider2d.h"
 #include "engine/render/render_backend.h"
+#include "engine/render/scene_pictures.h"
+#include "engine/scene_manager.h"
 #include "engine/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -75,12 +77,14 @@ void SceneRenderer::collectWorld() {
     std::vector<Item>& items = items_;
     items.clear();
     linePoints_.clear();
+    pixelsPerUnit_ = 0.f;
     const Camera* camera = engine_.mainCamera();
     if (camera == nullptr) return;
     const float pixelsPerUnit =
         camera->orthographicSize > 0.f
             ? static_cast<float>(engine_.screenHeight()) / (2.f * camera->orthographicSize)
             : 0.f;
+    pixelsPerUnit_ = pixelsPerUnit;
     const auto toScreen = [&](Vec2 world) { return camera->worldToScreen(world) * scale_; };
 
     for (GameObject* o : engine_.objects()) {
@@ -206,7 +210,23 @@ void SceneRenderer::render() {
 
     drawVideos(VideoRenderMode::CameraNearPlane);
     drawUi();
+    // After this frame's own pictures, which the back-end then makes first.
+    prepareScenePictures();
     backend_.endFrame();
+}
+
+void SceneRenderer::prepareScenePictures() {
+    const long long load = engine_.scenes().loadsApplied();
+    if (engine_.mainCamera() == nullptr || pixelsPerUnit_ <= 0.f) return;
+    if (load == preparedLoad_ && pixelsPerUnit_ == preparedPixelsPerUnit_ &&
+        scale_ == preparedScale_) {
+        return;
+    }
+    preparedLoad_ = load;
+    preparedPixelsPerUnit_ = pixelsPerUnit_;
+    preparedScale_ = scale_;
+    gatherScenePictures(engine_, pixelsPerUnit_, scale_, scenePictures_);
+    backend_.prepareScene(scenePictures_);
 }
 
 void SceneRenderer::drawVideos(VideoRenderMode mode) {
