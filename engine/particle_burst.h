@@ -56,6 +56,8 @@ class ParticleBurst : public Component {
     const std::vector<Particle>& particles() const { return particles_; }
     // Where each particle is now, for drawing.
     std::vector<Drawn> drawn() const;
+    // The same into `out` (replacing its contents), which keeps its room from frame to frame.
+    void drawn(std::vector<Drawn>& out) const;
 
   private:
     std::vector<Particle> particles_;
