@@ -28,6 +28,8 @@ constexpr float kTurned = 45.f;
 constexpr float kLargestParticle = 1.2f;
 // Growth below this is drawn from the picture's own size.
 constexpr float kNoticeableGrowth = 1.05f;
+// Template pictures narrower than this share of the view are made mirrored too.
+constexpr float kLongestFlipped = 0.5f;
 
 // How an authored tree's fields name sprites and templates: a scene's or a template's way.
 struct Names {
@@ -82,8 +84,9 @@ void eachNamed(const nlohmann::json& v, const char* kind, const F& found) {
 
 class Gatherer {
   public:
-    Gatherer(Engine& engine, float pixelsPerUnit, Vec2 scale, std::vector<SpriteDraw>& out)
-        : engine_(engine), pixels_(pixelsPerUnit * scale), out_(out) {}
+    Gatherer(Engine& engine, float pixelsPerUnit, Vec2 scale, Vec2 output,
+             std::vector<SpriteDraw>& out)
+        : engine_(engine), pixels_(pixelsPerUnit * scale), output_(output), out_(out) {}
 
     void scene(const content::SceneData& data) {
         for (const content::ObjectData& o : data.objects) object(o, Vec3(1.f), 0.f, {&data});
@@ -91,7 +94,7 @@ class Gatherer {
         for (std::size_t k = 0; k < queue_.size(); ++k) {
             const content::Template* t = queue_[k];
             // A placed copy keeps its root's authored scale.
-            object(t->root(), Vec3(1.f), 0.f, {nullptr, t});
+            object(t->root(), Vec3(1.f), 0.f, {nullptr, t}, 1.f, /*templateRoot=*/true);
         }
     }
 
@@ -111,7 +114,7 @@ class Gatherer {
   private:
     // `growth`: how far an animated parent swells this object.
     void object(const content::ObjectData& o, Vec3 parentScale, float parentAngle,
-                const Names& names, float parentGrowth = 1.f) {
+                const Names& names, float parentGrowth = 1.f, bool templateRoot = false) {
         const Vec3 scale = parentScale * o.scale;
         const float angle = parentAngle + o.rotation;
         bool flipX = false;
@@ -144,6 +147,13 @@ class Gatherer {
         // Sprites named by any field of the object can be swapped into its renderer.
         for (const Sprite* s : sprites) {
             add(s, scale, flipX != (scale.x < 0.f), flipY != (scale.y < 0.f), angle, growth);
+            // Builders flip a template's picture as they place copies (decor facing either
+            // way); a strip as wide as half the view or more is never flipped, as its ends
+            // would not meet the next one's.
+            const float width = s->worldSize().x * std::fabs(scale.x) * pixels_.x;
+            if (templateRoot && width * growth < kLongestFlipped * output_.x) {
+                add(s, scale, flipX == (scale.x < 0.f), flipY != (scale.y < 0.f), angle, growth);
+            }
         }
         for (const content::ObjectData& child : o.children) {
             object(child, scale, angle, names, growth);
@@ -209,6 +219,7 @@ class Gatherer {
 
     Engine& engine_;
     Vec2 pixels_;
+    Vec2 output_;
     std::vector<SpriteDraw>& out_;
     std::vector<const content::Template*> queue_;
     std::set<const content::Template*> seen_;
@@ -217,10 +228,10 @@ class Gatherer {
 
 }  // namespace
 
-void gatherScenePictures(Engine& engine, float pixelsPerUnit, Vec2 scale,
+void gatherScenePictures(Engine& engine, float pixelsPerUnit, Vec2 scale, Vec2 output,
                          std::vector<SpriteDraw>& out) {
     out.clear();
-    Gatherer gather(engine, pixelsPerUnit, scale, out);
+    Gatherer gather(engine, pixelsPerUnit, scale, output, out);
     // What is alive first: the first frames need it soonest.
     gather.live();
     if (const content::SceneData* data = engine.scenes().activeSceneData()) gather.scene(*data);

@@ -54,8 +54,12 @@ struct SceneRenderer::Item {
     Color color;
 };
 
+struct SceneRenderer::Scratch {
+    std::vector<ParticleBurst::Drawn> particles;
+};
+
 SceneRenderer::SceneRenderer(Engine& engine, RenderBackend& backend)
-    : engine_(engine), backend_(backend) {}
+    : engine_(engine), backend_(backend), scratch_(std::make_unique<Scratch>()) {}
 
 SceneRenderer::~SceneRenderer() = default;
 
@@ -151,7 +155,8 @@ void SceneRenderer::collectWorld() {
         o->forEachComponent<ParticleBurst>([&](const ParticleBurst& pb) {
             const ParticleBurst* burst = &pb;
             if (!burst->enabled()) return;
-            for (const ParticleBurst::Drawn& p : burst->drawn()) {
+            burst->drawn(scratch_->particles);
+            for (const ParticleBurst::Drawn& p : scratch_->particles) {
                 Item item;
                 item.isParticle = true;
                 item.sortingOrder = burst->sortingOrder;
@@ -225,7 +230,7 @@ void SceneRenderer::prepareScenePictures() {
     preparedLoad_ = load;
     preparedPixelsPerUnit_ = pixelsPerUnit_;
     preparedScale_ = scale_;
-    gatherScenePictures(engine_, pixelsPerUnit_, scale_, scenePictures_);
+    gatherScenePictures(engine_, pixelsPerUnit_, scale_, output_, scenePictures_);
     backend_.prepareScene(scenePictures_);
 }
 

@@ -6,6 +6,7 @@
 // smoothly. A video player's frame goes behind the world or over it, by its render mode. Every
 // engine has one on its drawing back-end (Engine::sceneRenderer()); more can draw the same engine
 // elsewhere.
+#include <memory>
 #include <vector>
 
 #include "engine/math.h"
@@ -65,6 +66,8 @@ class SceneRenderer {
     float preparedPixelsPerUnit_ = 0.f;
     Vec2 preparedScale_{0.f};
     std::vector<SpriteDraw> scenePictures_;
+    struct Scratch;  // buffers reused from frame to frame
+    std::unique_ptr<Scratch> scratch_;
     FrameStats stats_;
     std::vector<Item> items_;
     std::vector<Vec2> linePoints_;

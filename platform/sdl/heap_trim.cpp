@@ -6,6 +6,12 @@
 
 namespace frontend {
 
+void returnLargeBlocksAtOnce() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+#endif
+}
+
 void releaseFreeHeap() {
 #if defined(__GLIBC__)
     malloc_trim(0);

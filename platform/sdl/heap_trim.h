@@ -1,9 +1,17 @@
 #pragma once
-// Hands the free pages of the C heap back to the system. Freed pictures are large blocks in the
-// middle of the heap, which the allocator keeps for reuse; after a scene change they would stay
-// resident.
+// The C heap and the pictures: a texture of the software renderer is a block of pixels in main
+// memory, made and freed as scenes change. Left to itself the allocator keeps freed blocks in
+// the middle of its heap for reuse, and raises its threshold for handing large blocks to the
+// system each time one is freed, so that a long run's resident memory creeps up scene after
+// scene.
 namespace frontend {
 
+// Blocks of kLargeBlock bytes and more are mapped from the system and go straight back to it
+// when freed (a fixed threshold instead of one that rises). Once, before the first picture.
+void returnLargeBlocksAtOnce();
+inline constexpr int kLargeBlock = 256 * 1024;
+
+// Hands the free pages inside the heap back to the system.
 void releaseFreeHeap();
 
 }  // namespace frontend

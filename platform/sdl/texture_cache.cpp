@@ -80,15 +80,20 @@ TextureCache::Lookup TextureCache::get(const engine::Sprite& sprite, engine::Vec
     if (sprite.file.empty() || failed_.count(&sprite) != 0) return {};
     const int mirror = mirrorOf(flipX, flipY);
     const bool svg = isSvg(sprite.file);
-    if (background_ && svg && scenePictures_.count({&sprite, mirror}) != 0) {
-        // A picture of the scene: the size asked for when it was made, else the nearest one.
+    bool scenePicture = false;
+    if (background_ && svg && scenePictures_.count(&sprite) != 0) {
+        // A picture of the scene: the size asked for when it was made, else the nearest one;
+        // mirrored as a builder flipped it, made once at the size asked for.
+        scenePicture = true;
         const auto it = entries_.find(exactKey(sprite, drawnPixels, mirror));
         if (it == entries_.end() || it->second.file != sprite.file) {
             const Lookup near = nearest(sprite, drawnPixels, mirror);
             if (near.picture != nullptr || near.pending) return near;
         }
     }
-    Entry* e = entry(keyFor(sprite, drawnPixels, mirror, svg), sprite, svg);
+    Entry* e = entry(scenePicture ? exactKey(sprite, drawnPixels, mirror)
+                                  : keyFor(sprite, drawnPixels, mirror, svg),
+                     sprite, svg);
     if (e == nullptr) return {};
     if (e->pending) return {fallback(sprite, mirror), true};
     e->lastUse = frame_;
@@ -130,7 +135,7 @@ void TextureCache::prepareScene(std::span<const ScenePicture> pictures) {
         if (p.sprite == nullptr || p.sprite->file.empty() || failed_.count(p.sprite) != 0) continue;
         const int mirror = mirrorOf(p.flipX, p.flipY);
         const bool svg = isSvg(p.sprite->file);
-        scenePictures_.insert({p.sprite, mirror});
+        scenePictures_.insert(p.sprite);
         // Without the background, pictures are made exactly when first drawn.
         if (!background_) continue;
         const Key key = svg ? exactKey(*p.sprite, p.pixels, mirror) : Key{p.sprite, 0, 0, mirror};
@@ -167,7 +172,7 @@ void TextureCache::prepare(const engine::Sprite& sprite, engine::Vec2 drawnPixel
     if (!background_ || sprite.file.empty() || failed_.count(&sprite) != 0) return;
     const int mirror = mirrorOf(flipX, flipY);
     const bool svg = isSvg(sprite.file);
-    if (svg && scenePictures_.count({&sprite, mirror}) != 0) {
+    if (svg && scenePictures_.count(&sprite) != 0) {
         // The scene's pictures are made already: get() draws from the nearest size.
         const Lookup near = nearest(sprite, drawnPixels, mirror);
         if (near.picture != nullptr || near.pending) return;

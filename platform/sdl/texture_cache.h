@@ -83,10 +83,8 @@ class TextureCache {
     // The pictures of the scene that has just loaded (see above). In the background mode they
     // are started in this order, after what is already asked for.
     void prepareScene(std::span<const ScenePicture> pictures);
-    // Whether `sprite` (mirrored so) is one of the current scene's pictures.
-    bool inScene(const engine::Sprite& sprite, bool flipX = false, bool flipY = false) const {
-        return scenePictures_.count({&sprite, mirrorOf(flipX, flipY)}) != 0;
-    }
+    // Whether `sprite` is one of the current scene's pictures.
+    bool inScene(const engine::Sprite& sprite) const { return scenePictures_.count(&sprite) != 0; }
 
     void setBackground(bool background) { background_ = background; }
     bool background() const { return background_; }
@@ -158,9 +156,9 @@ class TextureCache {
     std::map<std::uint64_t, Key> byId_;  // entries in the making
     std::set<const engine::Sprite*> failed_;
     std::map<std::pair<const engine::Sprite*, int>, int> exactSizes_;  // per sprite and mirroring
-    std::set<std::pair<const engine::Sprite*, int>> scenePictures_;    // the same
-    std::uint64_t scene_ = 0;                                          // scenes named so far
-    bool trimDue_ = false;  // hand freed heap back once the scene's pictures are in
+    std::set<const engine::Sprite*> scenePictures_;
+    std::uint64_t scene_ = 0;  // scenes named so far
+    bool trimDue_ = false;     // hand freed heap back once the scene's pictures are in
     std::size_t readyCount_ = 0;
     std::size_t readyBytes_ = 0;
     std::size_t pendingCount_ = 0;
