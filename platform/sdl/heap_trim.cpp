@@ -9,6 +9,7 @@ namespace frontend {
 void returnLargeBlocksAtOnce() {
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+    mallopt(M_ARENA_MAX, 1);
 #endif
 }
 

@@ -7,7 +7,9 @@
 namespace frontend {
 
 // Blocks of kLargeBlock bytes and more are mapped from the system and go straight back to it
-// when freed (a fixed threshold instead of one that rises). Once, before the first picture.
+// when freed (a fixed threshold instead of one that rises), and every thread allocates from the
+// one heap: the rasteriser's thread would otherwise keep a heap of its own whose scratch memory
+// stays resident. Once, before the first picture.
 void returnLargeBlocksAtOnce();
 inline constexpr int kLargeBlock = 256 * 1024;
 
