@@ -19,7 +19,6 @@
 #include "framework/norrik_plugin_config.h"
 #include "platform/ffmpeg_loader/lazy_video_backend.h"
 #include "platform/sdl/content_files.h"
-#include "platform/sdl/heap_trim.h"
 #include "platform/sdl/pointer_mapper.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_libraries.h"
@@ -121,9 +120,6 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
     if (!options.seedSet) seeded.seed = clockSeed();
     record.start("window", seeded.seed);
 
-    // Pictures come and go with the scenes for as long as the window is open: their memory
-    // goes back to the system as they go.
-    frontend::returnLargeBlocksAtOnce();
     frontend::SdlLibraries libraries;
     frontend::WindowOptions wo;
     if (options.screenSet) {

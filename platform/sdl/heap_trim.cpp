@@ -6,13 +6,6 @@
 
 namespace frontend {
 
-void returnLargeBlocksAtOnce() {
-#if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, kLargeBlock);
-    mallopt(M_ARENA_MAX, 1);
-#endif
-}
-
 void releaseFreeHeap() {
 #if defined(__GLIBC__)
     malloc_trim(0);
