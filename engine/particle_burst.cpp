@@ -82,7 +82,13 @@ void ParticleBurst::update() {
 
 std::vector<ParticleBurst::Drawn> ParticleBurst::drawn() const {
     std::vector<Drawn> out;
-    if (startedAt_ < 0.0) return out;
+    drawn(out);
+    return out;
+}
+
+void ParticleBurst::drawn(std::vector<Drawn>& out) const {
+    out.clear();
+    if (startedAt_ < 0.0) return;
     const float t = age();
     const float f = std::clamp(t / std::max(lifetime, 1e-3f), 0.f, 1.f);
     const Vec2 origin(transform().position());
@@ -99,7 +105,6 @@ std::vector<ParticleBurst::Drawn> ParticleBurst::drawn() const {
         d.color.a = alpha;
         out.push_back(d);
     }
-    return out;
 }
 
 }  // namespace engine

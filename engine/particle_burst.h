@@ -58,6 +58,8 @@ class ParticleBurst : public Component {
     const Particles& particles() const { return particles_; }
     // Where each particle is now, for drawing.
     std::vector<Drawn> drawn() const;
+    // The same into `out` (replacing its contents), which keeps its room from frame to frame.
+    void drawn(std::vector<Drawn>& out) const;
 
   private:
     Particles particles_;

@@ -119,6 +119,8 @@ void SceneManager::apply(const content::SceneData& data, bool fromContentFolder)
     }
     ids_.clear();
     activeName_ = data.name;
+    activeData_ = &data;
+    ++loadsApplied_;
     activeIndex_ = fromContentFolder && engine_.content() != nullptr
                        ? engine_.content()->buildIndex(data.name)
                        : -1;

@@ -38,6 +38,9 @@ class SceneManager {
     bool loadSceneNow(std::string_view name);
 
     const std::string& activeSceneName() const { return activeName_; }
+    // The validated scene in use (nullptr before the first load); loads taken effect so far.
+    const content::SceneData* activeSceneData() const { return activeData_; }
+    long long loadsApplied() const { return loadsApplied_; }
     int activeSceneBuildIndex() const { return activeIndex_; }
     int sceneCountInBuildList() const;
 
@@ -65,6 +68,8 @@ class SceneManager {
     long long frameEnds_ = 0;  // applyPendingLoad() calls so far
     std::map<std::string, ObjectRef, std::less<>> ids_;
     std::shared_ptr<const content::SceneData> held_;  // the active scene when from elsewhere
+    const content::SceneData* activeData_ = nullptr;
+    long long loadsApplied_ = 0;
     friend class SceneBuilderAccess;
 };
 

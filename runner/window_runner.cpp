@@ -214,12 +214,12 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
         plugin.afterFrame(e.time().time, window->window(), shotProblems);
         if (limit > 0.0 && e.time().time >= limit) running = false;
         if (options.frames && frame >= *options.frames) running = false;
-        if (!window->vsync()) {
-            // No display sync: sleep off the rest of the frame.
-            const double spent = std::chrono::duration<double>(Clock::now() - now).count();
-            if (spent < kTargetFrame)
-                SDL_Delay(static_cast<Uint32>((kTargetFrame - spent) * 1000.0));
-        }
+        // Without display sync, sleep off the rest of the frame. A renderer that claims sync
+        // may still present at once (the software one on a virtual display): a frame back in
+        // under half the display's period did not wait, and sleeps too.
+        const double spent = std::chrono::duration<double>(Clock::now() - now).count();
+        const double waitBelow = window->vsync() ? 0.5 * kTargetFrame : kTargetFrame;
+        if (spent < waitBelow) SDL_Delay(static_cast<Uint32>((kTargetFrame - spent) * 1000.0));
     }
     if (!options.quiet) {
         out << "Tiddlekin Train: played " << e.time().time << " s, " << e.time().frameCount

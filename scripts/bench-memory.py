@@ -66,6 +66,13 @@ def main():
           f"after 1 min {mib(first):.1f} MiB, peak {mib(peak):.1f} MiB, "
           f"end {mib(last):.1f} MiB, drift {mib(last - first):+.2f} MiB "
           f"(second half {mib(last - half):+.2f} MiB)")
+    # The curve: the first sample at or after each mark.
+    marks = [m for m in (1, 2, 5, 10, 15, 20, 30, 45, 60) if m * 60.0 <= samples[-1][0]]
+    curve = []
+    for m in marks:
+        kib = next(k for at, k in samples if at >= m * 60.0)
+        curve.append(f"{m} min {mib(kib):.1f}")
+    print("resident memory at " + ", ".join(curve) + " MiB")
 
 
 if __name__ == "__main__":

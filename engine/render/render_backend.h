@@ -60,6 +60,10 @@ class RenderBackend {
     // A sprite off the screen now that may come into view soon: a back-end that makes its
     // pictures ahead of time starts on it. Draws nothing.
     virtual void prepareSprite(const SpriteDraw& sprite) { (void)sprite; }
+    // Every picture the scene that has just loaded can show, at the sizes it draws them (the
+    // first frame after each load, and again when the view's scale changes): a back-end that
+    // makes its pictures ahead of time starts on them all and keeps to them. Draws nothing.
+    virtual void prepareScene(std::span<const SpriteDraw> pictures) { (void)pictures; }
     // A polyline through `points`, `width` pixels wide.
     virtual void drawLine(std::span<const Vec2> points, float width, Color color) = 0;
     virtual void drawUiRect(const UiRect& rect, Color color) = 0;

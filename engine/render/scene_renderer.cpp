@@ -12,6 +12,8 @@
 #include "engine/particle_burst.h"
 #include "engine/physics/collider2d.h"
 #include "engine/render/render_backend.h"
+#include "engine/render/scene_pictures.h"
+#include "engine/scene_manager.h"
 #include "engine/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -52,8 +54,12 @@ struct SceneRenderer::Item {
     Color color;
 };
 
+struct SceneRenderer::Scratch {
+    std::vector<ParticleBurst::Drawn> particles;
+};
+
 SceneRenderer::SceneRenderer(Engine& engine, RenderBackend& backend)
-    : engine_(engine), backend_(backend) {}
+    : engine_(engine), backend_(backend), scratch_(std::make_unique<Scratch>()) {}
 
 SceneRenderer::~SceneRenderer() = default;
 
@@ -75,12 +81,14 @@ void SceneRenderer::collectWorld() {
     std::vector<Item>& items = items_;
     items.clear();
     linePoints_.clear();
+    pixelsPerUnit_ = 0.f;
     const Camera* camera = engine_.mainCamera();
     if (camera == nullptr) return;
     const float pixelsPerUnit =
         camera->orthographicSize > 0.f
             ? static_cast<float>(engine_.screenHeight()) / (2.f * camera->orthographicSize)
             : 0.f;
+    pixelsPerUnit_ = pixelsPerUnit;
     const auto toScreen = [&](Vec2 world) { return camera->worldToScreen(world) * scale_; };
 
     for (GameObject* o : engine_.objects()) {
@@ -147,7 +155,8 @@ void SceneRenderer::collectWorld() {
         o->forEachComponent<ParticleBurst>([&](const ParticleBurst& pb) {
             const ParticleBurst* burst = &pb;
             if (!burst->enabled()) return;
-            for (const ParticleBurst::Drawn& p : burst->drawn()) {
+            burst->drawn(scratch_->particles);
+            for (const ParticleBurst::Drawn& p : scratch_->particles) {
                 Item item;
                 item.isParticle = true;
                 item.sortingOrder = burst->sortingOrder;
@@ -206,7 +215,23 @@ void SceneRenderer::render() {
 
     drawVideos(VideoRenderMode::CameraNearPlane);
     drawUi();
+    // After this frame's own pictures, which the back-end then makes first.
+    prepareScenePictures();
     backend_.endFrame();
+}
+
+void SceneRenderer::prepareScenePictures() {
+    const long long load = engine_.scenes().loadsApplied();
+    if (engine_.mainCamera() == nullptr || pixelsPerUnit_ <= 0.f) return;
+    if (load == preparedLoad_ && pixelsPerUnit_ == preparedPixelsPerUnit_ &&
+        scale_ == preparedScale_) {
+        return;
+    }
+    preparedLoad_ = load;
+    preparedPixelsPerUnit_ = pixelsPerUnit_;
+    preparedScale_ = scale_;
+    gatherScenePictures(engine_, pixelsPerUnit_, scale_, output_, scenePictures_);
+    backend_.prepareScene(scenePictures_);
 }
 
 void SceneRenderer::drawVideos(VideoRenderMode mode) {

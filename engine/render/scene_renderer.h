@@ -6,6 +6,7 @@
 // smoothly. A video player's frame goes behind the world or over it, by its render mode. Every
 // engine has one on its drawing back-end (Engine::sceneRenderer()); more can draw the same engine
 // elsewhere.
+#include <memory>
 #include <vector>
 
 #include "engine/math.h"
@@ -50,12 +51,23 @@ class SceneRenderer {
     void drawVideos(VideoRenderMode mode);
     void drawUi();
     void drawUiTree(GameObject& object, float scale);
+    // After a scene load (or a change of the view's scale): names the scene's pictures to the
+    // back-end.
+    void prepareScenePictures();
     bool onScreen(const SpriteDraw& d) const;
 
     Engine& engine_;
     RenderBackend& backend_;
     Vec2 output_{0.f};
-    Vec2 scale_{1.f};  // back-end pixels per engine screen pixel
+    Vec2 scale_{1.f};            // back-end pixels per engine screen pixel
+    float pixelsPerUnit_ = 0.f;  // the main camera's, this frame
+    // What the scene's pictures were last named for.
+    long long preparedLoad_ = -1;
+    float preparedPixelsPerUnit_ = 0.f;
+    Vec2 preparedScale_{0.f};
+    std::vector<SpriteDraw> scenePictures_;
+    struct Scratch;  // buffers reused from frame to frame
+    std::unique_ptr<Scratch> scratch_;
     FrameStats stats_;
     std::vector<Item> items_;
     std::vector<Vec2> linePoints_;

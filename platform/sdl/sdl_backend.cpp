@@ -86,6 +86,19 @@ void SdlBackend::prepareSprite(const engine::SpriteDraw& d) {
     }
 }
 
+void SdlBackend::prepareScene(std::span<const engine::SpriteDraw> pictures) {
+    scenePictures_.clear();
+    for (const engine::SpriteDraw& d : pictures) {
+        if (d.sprite == nullptr || std::fabs(d.size.x) < 0.5f || std::fabs(d.size.y) < 0.5f) {
+            continue;
+        }
+        // As drawSprite asks: upright pictures mirrored, turned ones plain.
+        const bool upright = std::fabs(std::remainder(d.angle, 360.f)) < kUprightDegrees;
+        scenePictures_.push_back({d.sprite, d.size, upright && d.flipX, upright && d.flipY});
+    }
+    textures_.prepareScene(scenePictures_);
+}
+
 void SdlBackend::drawSprite(const engine::SpriteDraw& d) {
     if (std::fabs(d.size.x) < 0.5f || std::fabs(d.size.y) < 0.5f || d.tint.a <= 0.f) return;
     const float angle = std::remainder(d.angle, 360.f);

@@ -26,6 +26,7 @@ class SdlBackend final : public engine::RenderBackend {
     void beginFrame(engine::Color clear) override;
     void drawSprite(const engine::SpriteDraw& sprite) override;
     void prepareSprite(const engine::SpriteDraw& sprite) override;
+    void prepareScene(std::span<const engine::SpriteDraw> pictures) override;
     void drawLine(std::span<const engine::Vec2> points, float width, engine::Color color) override;
     void drawUiRect(const engine::UiRect& rect, engine::Color color) override;
     void drawUiImage(const engine::UiRect& rect, const engine::Sprite& sprite, engine::Color color,
@@ -58,6 +59,7 @@ class SdlBackend final : public engine::RenderBackend {
     int pixelsHeight_ = 0;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    std::vector<ScenePicture> scenePictures_;
 };
 
 }  // namespace frontend

@@ -7,6 +7,7 @@
 
 #include "engine/assets.h"
 #include "engine/log.h"
+#include "platform/sdl/heap_trim.h"
 
 namespace frontend {
 namespace {
@@ -53,17 +54,22 @@ engine::Vec2 TextureCache::rasterSize(engine::Vec2 own, engine::Vec2 drawn, bool
     return size;
 }
 
+TextureCache::Key TextureCache::exactKey(const engine::Sprite& sprite, engine::Vec2 drawnPixels,
+                                         int mirror) {
+    const engine::Vec2 exact = rasterSize(sprite.size, drawnPixels, true);
+    return {&sprite, static_cast<int>(exact.x), static_cast<int>(exact.y), mirror};
+}
+
 TextureCache::Key TextureCache::keyFor(const engine::Sprite& sprite, engine::Vec2 drawnPixels,
                                        int mirror, bool svg) {
     if (!svg) return {&sprite, 0, 0, mirror};
     // The exact size first; a new size beyond the allowance goes to the power-of-two steps.
-    const engine::Vec2 exact = rasterSize(sprite.size, drawnPixels, true);
-    const Key exactKey{&sprite, static_cast<int>(exact.x), static_cast<int>(exact.y), mirror};
-    if (entries_.count(exactKey) != 0) return exactKey;
+    const Key exact = exactKey(sprite, drawnPixels, mirror);
+    if (entries_.count(exact) != 0) return exact;
     int& exactCount = exactSizes_[{&sprite, mirror}];
     if (exactCount < kExactSizes) {
         ++exactCount;
-        return exactKey;
+        return exact;
     }
     const engine::Vec2 step = rasterSize(sprite.size, drawnPixels, false);
     return {&sprite, static_cast<int>(step.x), static_cast<int>(step.y), mirror};
@@ -72,20 +78,105 @@ TextureCache::Key TextureCache::keyFor(const engine::Sprite& sprite, engine::Vec
 TextureCache::Lookup TextureCache::get(const engine::Sprite& sprite, engine::Vec2 drawnPixels,
                                        bool flipX, bool flipY) {
     if (sprite.file.empty() || failed_.count(&sprite) != 0) return {};
-    const int mirror = (flipX ? 1 : 0) | (flipY ? 2 : 0);
+    const int mirror = mirrorOf(flipX, flipY);
     const bool svg = isSvg(sprite.file);
-    Entry* e = entry(keyFor(sprite, drawnPixels, mirror, svg), sprite, svg);
+    bool scenePicture = false;
+    if (background_ && svg && scenePictures_.count(&sprite) != 0) {
+        // A picture of the scene: the size asked for when it was made, else the nearest one;
+        // mirrored as a builder flipped it, made once at the size asked for.
+        scenePicture = true;
+        const auto it = entries_.find(exactKey(sprite, drawnPixels, mirror));
+        if (it == entries_.end() || it->second.file != sprite.file) {
+            const Lookup near = nearest(sprite, drawnPixels, mirror);
+            if (near.picture != nullptr || near.pending) return near;
+        }
+    }
+    Entry* e = entry(scenePicture ? exactKey(sprite, drawnPixels, mirror)
+                                  : keyFor(sprite, drawnPixels, mirror, svg),
+                     sprite, svg);
     if (e == nullptr) return {};
     if (e->pending) return {fallback(sprite, mirror), true};
     e->lastUse = frame_;
+    e->scene = scene_;
     return {&e->picture, false};
+}
+
+TextureCache::Lookup TextureCache::nearest(const engine::Sprite& sprite, engine::Vec2 drawn,
+                                           int mirror) {
+    drawn = glm::abs(drawn);
+    Entry* covering = nullptr;
+    Entry* largest = nullptr;
+    bool pending = false;
+    const auto area = [](const Entry* e) { return e->picture.width * e->picture.height; };
+    for (auto it = entries_.lower_bound({&sprite, 0, 0, 0});
+         it != entries_.end() && std::get<0>(it->first) == &sprite; ++it) {
+        Entry& e = it->second;
+        if (std::get<3>(it->first) != mirror || e.file != sprite.file) continue;
+        if (e.pending) {
+            pending = true;
+            continue;
+        }
+        // Within a pixel and a half counts as covering: drawn without scaling.
+        const bool covers = e.picture.width + 1.5f >= drawn.x && e.picture.height + 1.5f >= drawn.y;
+        if (covers && (covering == nullptr || area(&e) < area(covering))) covering = &e;
+        if (largest == nullptr || area(&e) > area(largest)) largest = &e;
+    }
+    Entry* best = covering != nullptr ? covering : largest;
+    if (best == nullptr) return {nullptr, pending};
+    best->lastUse = frame_;
+    best->scene = scene_;
+    return {&best->picture, false};
+}
+
+void TextureCache::prepareScene(std::span<const ScenePicture> pictures) {
+    ++scene_;
+    scenePictures_.clear();
+    for (const ScenePicture& p : pictures) {
+        if (p.sprite == nullptr || p.sprite->file.empty() || failed_.count(p.sprite) != 0) continue;
+        const int mirror = mirrorOf(p.flipX, p.flipY);
+        const bool svg = isSvg(p.sprite->file);
+        scenePictures_.insert(p.sprite);
+        // Without the background, pictures are made exactly when first drawn.
+        if (!background_) continue;
+        const Key key = svg ? exactKey(*p.sprite, p.pixels, mirror) : Key{p.sprite, 0, 0, mirror};
+        if (Entry* e = entry(key, *p.sprite, svg)) e->scene = scene_;
+    }
+    dropOtherScenes();
+    trimDue_ = true;
+}
+
+void TextureCache::dropOtherScenes() {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        Entry& e = it->second;
+        if (e.pending || e.scene == scene_) {
+            ++it;
+            continue;
+        }
+        if (e.lastUse >= frame_) {  // drawn in this frame: this scene shows it too
+            e.scene = scene_;
+            ++it;
+            continue;
+        }
+        if (e.picture.texture != nullptr) {
+            SDL_DestroyTexture(e.picture.texture);
+            --readyCount_;
+            readyBytes_ -= bytesOf(e.picture);
+        }
+        it = entries_.erase(it);
+    }
+    exactSizes_.clear();
 }
 
 void TextureCache::prepare(const engine::Sprite& sprite, engine::Vec2 drawnPixels, bool flipX,
                            bool flipY) {
     if (!background_ || sprite.file.empty() || failed_.count(&sprite) != 0) return;
-    const int mirror = (flipX ? 1 : 0) | (flipY ? 2 : 0);
+    const int mirror = mirrorOf(flipX, flipY);
     const bool svg = isSvg(sprite.file);
+    if (svg && scenePictures_.count(&sprite) != 0) {
+        // The scene's pictures are made already: get() draws from the nearest size.
+        const Lookup near = nearest(sprite, drawnPixels, mirror);
+        if (near.picture != nullptr || near.pending) return;
+    }
     entry(keyFor(sprite, drawnPixels, mirror, svg), sprite, svg);
 }
 
@@ -99,6 +190,7 @@ TextureCache::Entry* TextureCache::entry(const Key& key, const engine::Sprite& s
     Entry fresh;
     fresh.file = sprite.file;
     fresh.id = nextId_++;
+    fresh.scene = scene_;
     Entry& e = entries_.emplace(key, std::move(fresh)).first->second;
     if (background_) {
         if (worker_ == nullptr) worker_ = std::make_unique<RasterWorker>();
@@ -176,10 +268,17 @@ const Picture* TextureCache::fallback(const engine::Sprite& sprite, int mirror) 
 
 void TextureCache::beginFrame() {
     ++frame_;
-    if (worker_ == nullptr) return;
-    worker_->take(finished_);
-    for (RasterResult& r : finished_) finish(std::move(r));
-    finished_.clear();
+    if (worker_ != nullptr) {
+        worker_->take(finished_);
+        for (RasterResult& r : finished_) finish(std::move(r));
+        finished_.clear();
+    }
+    if (trimDue_ && pendingCount_ == 0) {
+        // The previous scene's pictures and the rasteriser's scratch memory are free now: give
+        // the pages back, so that scene after scene leaves no growing heap behind.
+        trimDue_ = false;
+        releaseFreeHeap();
+    }
 }
 
 void TextureCache::finishPending() {

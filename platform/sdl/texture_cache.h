@@ -13,6 +13,12 @@
 // picture is exact in every frame. Textures not used for the longest time go first when more
 // than kMaxTextures are kept, or more than kMaxBytes of pixels. Looking up a kept picture allocates
 // nothing.
+//
+// When a scene loads, the scene names every picture it can show at the sizes it draws them
+// (prepareScene): they are all made in the background at once, the previous scene's other
+// pictures go, and from then on a picture of the scene drawn at a size it was not made at (an
+// animation swelling it, say) is drawn from the nearest size made for it, so that a ride makes
+// no new texture after its first moments.
 #include <SDL.h>
 
 #include <cstdint>
@@ -21,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -36,6 +43,14 @@ namespace frontend {
 
 // A loaded picture: its texture, its size and the band of rows in which every pixel is opaque
 // (those can be copied without blending, which the software renderer does ten times faster).
+// A picture a scene can show, at the size it is drawn at (pixels) and mirrored as drawn.
+struct ScenePicture {
+    const engine::Sprite* sprite = nullptr;
+    engine::Vec2 pixels{0.f};
+    bool flipX = false;
+    bool flipY = false;
+};
+
 struct Picture {
     SDL_Texture* texture = nullptr;
     int width = 0;
@@ -64,6 +79,12 @@ class TextureCache {
     // Starts making the picture get() will ask for, in the background mode; else nothing.
     void prepare(const engine::Sprite& sprite, engine::Vec2 drawnPixels, bool flipX = false,
                  bool flipY = false);
+
+    // The pictures of the scene that has just loaded (see above). In the background mode they
+    // are started in this order, after what is already asked for.
+    void prepareScene(std::span<const ScenePicture> pictures);
+    // Whether `sprite` is one of the current scene's pictures.
+    bool inScene(const engine::Sprite& sprite) const { return scenePictures_.count(&sprite) != 0; }
 
     void setBackground(bool background) { background_ = background; }
     bool background() const { return background_; }
@@ -99,8 +120,18 @@ class TextureCache {
         Picture picture;
         std::uint64_t id = 0;
         std::uint64_t lastUse = 0;  // frame
+        std::uint64_t scene = 0;    // the last scene that showed or named it
         bool pending = false;
     };
+
+    static int mirrorOf(bool flipX, bool flipY) { return (flipX ? 1 : 0) | (flipY ? 2 : 0); }
+    static Key exactKey(const engine::Sprite& sprite, engine::Vec2 drawnPixels, int mirror);
+    // For a picture of the scene at a size it was not made at: the smallest ready size that
+    // covers `drawn`, else the largest; pending when only sizes in the making are there. Empty
+    // (nothing pending either) when there is no size of it at all.
+    Lookup nearest(const engine::Sprite& sprite, engine::Vec2 drawn, int mirror);
+    // Lets go of ready pictures neither named by the current scene nor drawn in this frame.
+    void dropOtherScenes();
 
     Key keyFor(const engine::Sprite& sprite, engine::Vec2 drawnPixels, int mirror, bool svg);
     // The entry for `key`, made (or started) when missing; nullptr when the file failed.
@@ -125,6 +156,9 @@ class TextureCache {
     std::map<std::uint64_t, Key> byId_;  // entries in the making
     std::set<const engine::Sprite*> failed_;
     std::map<std::pair<const engine::Sprite*, int>, int> exactSizes_;  // per sprite and mirroring
+    std::set<const engine::Sprite*> scenePictures_;
+    std::uint64_t scene_ = 0;  // scenes named so far
+    bool trimDue_ = false;     // hand freed heap back once the scene's pictures are in
     std::size_t readyCount_ = 0;
     std::size_t readyBytes_ = 0;
     std::size_t pendingCount_ = 0;

@@ -1,6 +1,7 @@
 // The picture cache of the SDL back-end: made in the background without a frame waiting for it
-// (drawn from another size, or not at all, until it is there), exact at once otherwise; the
-// least recently used pictures go first; a file that cannot be read is reported once.
+// (drawn from another size, or not at all, until it is there), exact at once otherwise; a
+// scene's pictures made at once when it loads and kept to, the last scene's let go; the least
+// recently used pictures go first; a file that cannot be read is reported once.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,6 +15,8 @@
 #include "platform/sdl/texture_cache.h"
 
 namespace {
+
+using engine::Vec2;
 
 engine::Sprite sprite(const std::string& file, engine::Vec2 size) {
     engine::Sprite s;
@@ -70,6 +73,89 @@ TEST_F(TextureCacheTest, WithoutTheBackgroundEveryPictureIsExactInItsFirstFrame)
     ASSERT_NE(got.picture, nullptr);
     EXPECT_EQ(got.picture->width, 48);
     EXPECT_FALSE(got.pending);
+}
+
+TEST_F(TextureCacheTest, AScenesPicturesAreMadeAtOnceAndOtherSizesDrawFromTheNearest) {
+    cache_->setBackground(true);
+    const engine::Sprite apple = sprite("apple.svg", {128, 128});
+    const std::vector<frontend::ScenePicture> scene = {{&apple, {64, 64}}, {&apple, {100, 100}}};
+    cache_->prepareScene(scene);
+    EXPECT_TRUE(cache_->anyPending()) << "started at once, in the background";
+    EXPECT_TRUE(cache_->get(apple, {80, 80}).pending) << "nothing is ready yet";
+    cache_->finishPending();
+    ASSERT_EQ(cache_->size(), 2u);
+
+    struct Case {
+        Vec2 drawn;
+        int width;  // of the picture drawn from
+    };
+    const Case cases[] = {
+        {{64, 64}, 64},    // made at that size
+        {{40, 40}, 64},    // the smallest that covers it
+        {{65, 65}, 64},    // within a pixel and a half: copied as it is
+        {{90, 90}, 100},   //
+        {{140, 140}, 100}  // larger than any: the largest
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drawn.x);
+        cache_->beginFrame();
+        cache_->prepare(apple, c.drawn);
+        const auto got = cache_->get(apple, c.drawn);
+        ASSERT_NE(got.picture, nullptr);
+        EXPECT_FALSE(got.pending);
+        EXPECT_EQ(got.picture->width, c.width);
+    }
+    EXPECT_EQ(cache_->size(), 2u) << "no new picture for a new size";
+    EXPECT_FALSE(cache_->anyPending());
+
+    // Mirrored by a builder at run time: made once, then kept to as well.
+    EXPECT_TRUE(cache_->get(apple, {60, 60}, /*flipX=*/true).pending);
+    cache_->finishPending();
+    EXPECT_EQ(cache_->get(apple, {62, 62}, true).picture->width, 60);
+    EXPECT_EQ(cache_->size(), 3u);
+}
+
+TEST_F(TextureCacheTest, ANewSceneLetsGoOfTheLastScenesOtherPictures) {
+    cache_->setBackground(true);
+    const engine::Sprite apple = sprite("apple.svg", {128, 128});
+    const engine::Sprite pear = sprite("pear.svg", {128, 128});
+    const engine::Sprite plum = sprite("plum.svg", {128, 128});
+    const std::vector<frontend::ScenePicture> first = {{&apple, {64, 64}}, {&pear, {64, 64}}};
+    cache_->prepareScene(first);
+    cache_->finishPending();
+    cache_->beginFrame();
+    EXPECT_TRUE(cache_->get(plum, {32, 32}).pending) << "not named: made when asked for";
+    cache_->finishPending();
+    EXPECT_EQ(cache_->size(), 3u);
+
+    // The next scene shows the pear again and the apple no more; the plum is drawn in the
+    // frame the scene changes.
+    cache_->beginFrame();
+    ASSERT_NE(cache_->get(plum, {32, 32}).picture, nullptr);
+    const std::vector<frontend::ScenePicture> second = {{&pear, {64, 64}}};
+    cache_->prepareScene(second);
+    EXPECT_FALSE(cache_->anyPending()) << "the pear is there already";
+    EXPECT_EQ(cache_->size(), 2u);
+    EXPECT_TRUE(cache_->inScene(pear));
+    EXPECT_FALSE(cache_->inScene(apple));
+    const auto bytesOf = [&](const engine::Sprite& s, Vec2 drawn) {
+        const frontend::Picture* p = cache_->get(s, drawn).picture;
+        return p != nullptr ? static_cast<std::size_t>(p->width * p->height * 4) : 0u;
+    };
+    EXPECT_EQ(cache_->bytes(), bytesOf(pear, {64, 64}) + bytesOf(plum, {32, 32}));
+    cache_->beginFrame();  // the heap is handed back here; everything kept still draws
+    EXPECT_NE(cache_->get(pear, {64, 64}).picture, nullptr);
+    EXPECT_NE(cache_->get(plum, {32, 32}).picture, nullptr);
+}
+
+TEST_F(TextureCacheTest, WithoutTheBackgroundAScenesPicturesAreStillExact) {
+    const engine::Sprite apple = sprite("apple.svg", {128, 128});
+    const std::vector<frontend::ScenePicture> scene = {{&apple, {64, 64}}};
+    cache_->prepareScene(scene);
+    EXPECT_EQ(cache_->size(), 0u) << "made when first drawn";
+    const auto got = cache_->get(apple, {40, 40});
+    ASSERT_NE(got.picture, nullptr);
+    EXPECT_EQ(got.picture->width, 40);
 }
 
 TEST_F(TextureCacheTest, TheLeastRecentlyUsedPicturesGoFirst) {
