@@ -12,4 +12,10 @@ void releaseFreeHeap() {
 #endif
 }
 
+void useOneHeap() {
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
 }  // namespace frontend

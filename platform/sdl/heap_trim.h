@@ -6,4 +6,10 @@ namespace frontend {
 
 void releaseFreeHeap();
 
+// One heap for every thread of the process. Each thread that allocates otherwise gets a heap of
+// its own (the rasteriser, the web and video workers), whose freed blocks stay resident and
+// fragment as scenes come and go. Takes effect only before the process starts a thread: the
+// first thing in main().
+void useOneHeap();
+
 }  // namespace frontend
