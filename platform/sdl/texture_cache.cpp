@@ -270,8 +270,16 @@ void TextureCache::beginFrame() {
     ++frame_;
     if (worker_ != nullptr) {
         worker_->take(finished_);
-        for (RasterResult& r : finished_) finish(std::move(r));
-        finished_.clear();
+        // A scene's pictures arrive together: made into textures all at once they would make
+        // one frame as long as all their copies, so each frame takes a share.
+        std::size_t bytes = 0;
+        std::size_t done = 0;
+        for (; done < finished_.size() && bytes < kUploadBytesPerFrame; ++done) {
+            const SDL_Surface* surface = finished_[done].surface;
+            if (surface != nullptr) bytes += static_cast<std::size_t>(surface->pitch) * surface->h;
+            finish(std::move(finished_[done]));
+        }
+        finished_.erase(finished_.begin(), finished_.begin() + static_cast<std::ptrdiff_t>(done));
     }
     if (trimDue_ && pendingCount_ == 0) {
         // The previous scene's pictures and the rasteriser's scratch memory are free now: give
@@ -279,6 +287,10 @@ void TextureCache::beginFrame() {
         trimDue_ = false;
         releaseFreeHeap();
     }
+}
+
+void TextureCache::waitForRasteriser() {
+    if (worker_ != nullptr) worker_->waitIdle();
 }
 
 void TextureCache::finishPending() {

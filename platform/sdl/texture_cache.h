@@ -20,6 +20,7 @@
 // animation swelling it, say) is drawn from the nearest size made for it, so that a ride makes
 // no new texture after its first moments.
 #include <SDL.h>
+#include <cstddef>
 
 #include <cstdint>
 #include <filesystem>
@@ -93,6 +94,9 @@ class TextureCache {
     // Waits for every raster in the making and uploads it.
     void finishPending();
     bool anyPending() const { return pendingCount_ > 0; }
+    // Waits until the worker has made every picture asked for, without turning them into
+    // textures: the frames that follow do that, a share each.
+    void waitForRasteriser();
 
     // Pictures kept (ready ones).
     std::size_t size() const { return readyCount_; }
@@ -164,7 +168,10 @@ class TextureCache {
     std::size_t pendingCount_ = 0;
     std::uint64_t frame_ = 0;
     std::uint64_t nextId_ = 1;
-    std::vector<RasterResult> finished_;
+    // Pixels made into textures per frame at most (one picture always goes); about a
+    // millisecond of copying.
+    static constexpr std::size_t kUploadBytesPerFrame = 4u << 20;
+    std::vector<RasterResult> finished_;    // made by the worker, not yet textures
     std::unique_ptr<RasterWorker> worker_;  // started with the first background job
 };
 

@@ -148,6 +148,28 @@ TEST_F(TextureCacheTest, ANewSceneLetsGoOfTheLastScenesOtherPictures) {
     EXPECT_NE(cache_->get(plum, {32, 32}).picture, nullptr);
 }
 
+TEST_F(TextureCacheTest, PicturesThatArriveTogetherBecomeTexturesOverSeveralFrames) {
+    cache_->setBackground(true);
+    // Four big pictures (up to 4 MiB each): a frame takes about one, none is left behind.
+    const std::vector<engine::Sprite> sprites = {
+        sprite("apple.svg", {128, 128}), sprite("pear.svg", {128, 128}),
+        sprite("plum.svg", {128, 128}), sprite("balloon.svg", {128, 128})};
+    std::vector<frontend::ScenePicture> scene;
+    for (const engine::Sprite& s : sprites) scene.push_back({&s, {1024, 1024}});
+    cache_->prepareScene(scene);
+    cache_->waitForRasteriser();
+    cache_->beginFrame();
+    EXPECT_EQ(cache_->size(), 1u) << "one frame's share";
+    int frames = 1;
+    while (cache_->anyPending() && frames < 10) {
+        cache_->beginFrame();
+        ++frames;
+    }
+    EXPECT_FALSE(cache_->anyPending());
+    EXPECT_EQ(cache_->size(), sprites.size());
+    EXPECT_GE(frames, 3) << "at most a share a frame";
+}
+
 TEST_F(TextureCacheTest, WithoutTheBackgroundAScenesPicturesAreStillExact) {
     const engine::Sprite apple = sprite("apple.svg", {128, 128});
     const std::vector<frontend::ScenePicture> scene = {{&apple, {64, 64}}};
