@@ -44,14 +44,6 @@ inline std::uint32_t versionKey(const GameObject& o, const GameObject* stop = nu
     return key;
 }
 
-// Whether an ancestor of `o` carries a Rigidbody2D (enabled or not).
-inline bool hasBodyAncestor(const GameObject& o) {
-    for (const GameObject* p = o.parent(); p != nullptr; p = p->parent()) {
-        if (p->getComponent<Rigidbody2D>() != nullptr) return true;
-    }
-    return false;
-}
-
 inline Collider2D* colliderOf(b2Fixture* f) {
     return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
 }

@@ -12,7 +12,6 @@ namespace engine {
 
 using physics_detail::colliderOf;
 using physics_detail::fromB2;
-using physics_detail::hasBodyAncestor;
 using physics_detail::toB2;
 using physics_detail::versionKey;
 
@@ -84,7 +83,6 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2DestructionListener {
     std::vector<Begin> begins;           // filled during the step
     std::vector<Begin> delivering;       // being dispatched
     std::vector<Component*> targets;     // snapshot of an object's components
-    bool nestingStale = true;            // a body came or went: which bodies nest may differ
     std::vector<ObjectRef> moved;        // watched objects changed since the last step
     std::uint32_t round = 1;             // steps taken; a transform is reported once per round
     bool writingBack = false;            // moves are the world's own, not game code's
@@ -170,11 +168,9 @@ void PhysicsWorld::addBody(Rigidbody2D& rb) {
     watch(rb.gameObject());
     rb.index_ = static_cast<std::uint32_t>(impl_->bodies.size());
     impl_->bodies.push_back(&rb);
-    impl_->nestingStale = true;
 }
 void PhysicsWorld::removeBody(Rigidbody2D& rb) {
     eraseIndexed(impl_->bodies, rb, &Rigidbody2D::index_);
-    impl_->nestingStale = true;
 }
 void PhysicsWorld::addCollider(Collider2D& c) {
     watch(c.gameObject());
@@ -248,10 +244,6 @@ void PhysicsWorld::syncIn() {
 }
 
 void PhysicsWorld::syncOut() {
-    if (impl_->nestingStale) {
-        for (Rigidbody2D* rb : impl_->bodies) rb->underBody_ = hasBodyAncestor(rb->gameObject());
-        impl_->nestingStale = false;
-    }
     bool wroteBack = false;
     impl_->writingBack = true;
     for (Rigidbody2D* rb : impl_->bodies) {
@@ -280,17 +272,12 @@ void PhysicsWorld::syncOut() {
             continue;
         }
         wroteBack = true;
-        rb->wroteBack_ = true;
         rb->transform().setPlanarPose(p.x, p.y, b->GetAngle() * kRadToDeg);
     }
     impl_->writingBack = false;
     // Recorded after every write-back: a child body's key includes its parent body's transform.
-    // Only a body written back, or one under another body, can have a new key.
     for (Rigidbody2D* rb : impl_->bodies) {
-        if (rb->wroteBack_ || (wroteBack && rb->underBody_)) {
-            rb->syncedVersion_ = versionKey(rb->gameObject());
-        }
-        rb->wroteBack_ = false;
+        if (wroteBack) rb->syncedVersion_ = versionKey(rb->gameObject());
         if (rb->body_->IsEnabled()) rb->recordStepPose();
     }
 }

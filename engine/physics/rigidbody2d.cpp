@@ -177,7 +177,6 @@ void Rigidbody2D::teleportToTransform() {
     if (body_->GetType() == b2_dynamicBody) body_->SetAwake(true);
     frozenPosition_ = {p.x, p.y};
     syncedVersion_ = versionKey(gameObject());
-    underBody_ = physics_detail::hasBodyAncestor(gameObject());  // it may have a new parent
     resetStepPoses();
 }
 

@@ -106,10 +106,6 @@ class Rigidbody2D : public Component, private DrawnPoseSource {
     b2Body* body_ = nullptr;
     PhysicsWorld* world_ = nullptr;
     std::uint32_t syncedVersion_ = 0;
-    // Under an object with a Rigidbody2D of its own: its version key can change when that body
-    // is written back after a step.
-    bool underBody_ = false;
-    bool wroteBack_ = false;   // its pose was written back after this step
     bool moveStale_ = false;   // game code moved it, or something above it, since the last step
     std::uint32_t index_ = 0;  // place in the world's body list
     Applied applied_;
