@@ -36,6 +36,7 @@ struct Timings {
         state.counters[prefix + "draw_p99_ms"] = percentile(drawMs, 0.99);
         state.counters[prefix + "draw_max_ms"] = percentile(drawMs, 1.0);
         state.counters[prefix + "frame_median_ms"] = percentile(frameMs, 0.5);
+        state.counters[prefix + "frame_p99_ms"] = percentile(frameMs, 0.99);
         state.counters[prefix + "frame_max_ms"] = percentile(frameMs, 1.0);
         state.counters[prefix + "allocs_per_draw"] =
             drawMs.empty() ? 0.0 : static_cast<double>(drawAllocations) / drawMs.size();

@@ -124,8 +124,8 @@ void ScreenshotSchedule::drawUiText(const engine::TextDraw& text) {
 }
 
 void ScreenshotSchedule::drawPixels(const engine::UiRect& rect, const std::uint8_t* rgba, int width,
-                                    int height) {
-    backend().drawPixels(rect, rgba, width, height);
+                                    int height, bool opaque) {
+    backend().drawPixels(rect, rgba, width, height, opaque);
 }
 
 void ScreenshotSchedule::endFrame() {

@@ -72,8 +72,8 @@ class ScreenshotSchedule final : public engine::RenderBackend {
     void drawUiImage(const engine::UiRect& rect, const engine::Sprite& sprite, engine::Color color,
                      bool preserveAspect) override;
     void drawUiText(const engine::TextDraw& text) override;
-    void drawPixels(const engine::UiRect& rect, const std::uint8_t* rgba, int width,
-                    int height) override;
+    void drawPixels(const engine::UiRect& rect, const std::uint8_t* rgba, int width, int height,
+                    bool opaque) override;
     // Writes the frame to every request that is due.
     void endFrame() override;
 

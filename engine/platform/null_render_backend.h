@@ -14,7 +14,7 @@ class NullRenderBackend final : public RenderBackend {
     void drawUiRect(const UiRect&, Color) override {}
     void drawUiImage(const UiRect&, const Sprite&, Color, bool) override {}
     void drawUiText(const TextDraw&) override {}
-    void drawPixels(const UiRect&, const std::uint8_t*, int, int) override {}
+    void drawPixels(const UiRect&, const std::uint8_t*, int, int, bool) override {}
     void endFrame() override {}
 };
 

@@ -70,9 +70,10 @@ class RenderBackend {
     virtual void drawUiImage(const UiRect& rect, const Sprite& sprite, Color color,
                              bool preserveAspect) = 0;
     virtual void drawUiText(const TextDraw& text) = 0;
-    // RGBA pixels (top row first) stretched over `rect`, e.g. a video frame.
-    virtual void drawPixels(const UiRect& rect, const std::uint8_t* rgba, int width,
-                            int height) = 0;
+    // RGBA pixels (top row first) stretched over `rect`, e.g. a video frame; `opaque`: every
+    // alpha is 255, so they may simply cover what is beneath.
+    virtual void drawPixels(const UiRect& rect, const std::uint8_t* rgba, int width, int height,
+                            bool opaque) = 0;
     virtual void endFrame() = 0;
 };
 

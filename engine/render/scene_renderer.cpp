@@ -238,21 +238,24 @@ void SceneRenderer::drawVideos(VideoRenderMode mode) {
     if (VideoPlayer::liveCount() == 0) return;
     for (GameObject* o : engine_.objects()) {
         if (!visible(*o)) continue;
-        o->forEachComponent<VideoPlayer>([&](const VideoPlayer& vp) {
-            const VideoPlayer* player = &vp;
-            const VideoFrame* frame = player->frame();
-            if (!player->enabled() || player->renderMode != mode || frame == nullptr ||
-                frame->width <= 0 || frame->height <= 0 ||
-                frame->rgba.size() < static_cast<std::size_t>(frame->width) * frame->height * 4) {
+        o->forEachComponent<VideoPlayer>([&](VideoPlayer& player) {
+            const VideoFrame* frame = player.frame();
+            if (!player.enabled() || player.renderMode != mode || frame == nullptr ||
+                !frame->valid()) {
                 return;
             }
-            // Over the camera's whole view, keeping the picture's proportions.
-            const float scale = std::min(output_.x / static_cast<float>(frame->width),
-                                         output_.y / static_cast<float>(frame->height));
-            const Vec2 size =
-                Vec2(static_cast<float>(frame->width), static_cast<float>(frame->height)) * scale;
-            const Vec2 min = (output_ - size) * 0.5f;
-            backend_.drawPixels({min, min + size}, frame->rgba.data(), frame->width, frame->height);
+            // Over the camera's whole view, keeping the picture's proportions, in whole pixels:
+            // the player is asked for frames of that size, which are then copied as they are.
+            const Vec2 natural(static_cast<float>(frame->naturalWidth()),
+                               static_cast<float>(frame->naturalHeight()));
+            const float scale = std::min(output_.x / natural.x, output_.y / natural.y);
+            const int width = std::max(1, static_cast<int>(std::lround(natural.x * scale)));
+            const int height = std::max(1, static_cast<int>(std::lround(natural.y * scale)));
+            player.drawnAt(width, height);
+            const Vec2 size(static_cast<float>(width), static_cast<float>(height));
+            const Vec2 min = glm::floor((output_ - size) * 0.5f);
+            backend_.drawPixels({min, min + size}, frame->rgba.data(), frame->width, frame->height,
+                                frame->opaque);
             ++stats_.videos;
         });
     }
@@ -288,8 +291,9 @@ void SceneRenderer::drawUiTree(GameObject& o, float canvasScale) {
         o.forEachComponent<RawImage>([&](const RawImage& raw) {
             if (!raw.enabled() || raw.color.a <= 0.f) return;
             int w = 0, h = 0;
-            if (const std::uint8_t* px = raw.pixels(w, h)) {
-                backend_.drawPixels(r, px, w, h);
+            bool opaque = false;
+            if (const std::uint8_t* px = raw.pixels(w, h, &opaque)) {
+                backend_.drawPixels(r, px, w, h, opaque);
             } else {
                 backend_.drawUiRect(r, raw.color);
             }

@@ -38,9 +38,11 @@ class RawImage : public Graphic {
 
     static void reflect(content::Fields<RawImage>& f);
 
-    // The pixels to draw now, or nullptr (then the rectangle is filled with the colour).
-    const std::uint8_t* pixels(int& width, int& height) const;
+    // The pixels to draw now, or nullptr (then the rectangle is filled with the colour);
+    // `opaque`, when given, says whether every alpha is 255.
+    const std::uint8_t* pixels(int& width, int& height, bool* opaque = nullptr) const;
 
+    // The picture's own size: a video's, whatever size its frames were scaled to.
     Vec2 preferredSize() const override;
 };
 

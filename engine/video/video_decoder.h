@@ -22,6 +22,14 @@ class VideoDecoder {
     virtual double duration() const = 0;
     // Seconds one frame stays on screen.
     virtual double frameDuration() const = 0;
+    // Frames decoded from now on come smoothly scaled to width x height, the size they are drawn
+    // at, so drawing them is a plain copy; 0 x 0 asks for the video's own size. A decoder that
+    // cannot scale keeps the video's size. Either way a frame's sourceWidth and sourceHeight say
+    // the video's own size.
+    virtual void setOutputSize(int width, int height) {
+        (void)width;
+        (void)height;
+    }
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/platform/video_backend.h"
+#include "engine/video/decode_ahead.h"
 #include "engine/video/video_decoder.h"
 
 namespace engine {
@@ -63,11 +64,14 @@ void VideoPlayer::fail(const std::string& why) {
 }
 
 bool VideoPlayer::open() {
-    decoder_ = engine().platform().video->makeDecoder();
-    if (!decoder_) {
+    std::unique_ptr<VideoDecoder> decoder = engine().platform().video->makeDecoder();
+    if (!decoder) {
         fail(url + " (no video decoder in this build)");
         return false;
     }
+    // Decoded (and scaled) ahead on a thread of the player's own, whatever the decoder.
+    decoder_ = std::make_unique<DecodeAhead>(std::move(decoder));
+    decoder_->setOutputSize(drawnWidth_, drawnHeight_);
     const std::string source = sourceOf(engine(), url);
     std::string error;
     if (url.empty() || !decoder_->open(source, error)) {
@@ -80,7 +84,7 @@ bool VideoPlayer::open() {
     pending_.reset();
     framesShown_ = 0;
     length_ = decoder_->duration();
-    VideoFrame first;
+    VideoFrame first = std::move(spare_);
     if (!decoder_->next(first, error)) {
         fail(source + ": " + (error.empty() ? "no frames" : error));
         return false;
@@ -130,6 +134,18 @@ void VideoPlayer::stop() {
     decoder_.reset();
     pending_.reset();
     shown_.reset();
+    spare_ = {};
+}
+
+void VideoPlayer::drawnAt(int width, int height) {
+    if (width == drawnWidth_ && height == drawnHeight_) return;
+    drawnWidth_ = width;
+    drawnHeight_ = height;
+    if (decoder_ != nullptr) decoder_->setOutputSize(width, height);
+}
+
+void VideoPlayer::recycle(VideoFrame&& f) {
+    if (f.rgba.capacity() > spare_.rgba.capacity()) spare_ = std::move(f);
 }
 
 void VideoPlayer::show(VideoFrame&& f) {
@@ -141,13 +157,15 @@ void VideoPlayer::show(VideoFrame&& f) {
 bool VideoPlayer::advanceTo(double t) {
     std::optional<VideoFrame> latest;
     while (pending_ && pending_->time <= t) {
+        if (latest) recycle(std::move(*latest));
         latest = std::move(pending_);
         pending_.reset();
-        VideoFrame next;
+        VideoFrame next = std::move(spare_);
         std::string error;
         if (decoder_->next(next, error)) {
             pending_ = std::move(next);
         } else {
+            recycle(std::move(next));
             if (!error.empty()) Log::warning("Video stream ended early: " + url + ": " + error);
             endOfStream_ = true;
         }
@@ -155,6 +173,7 @@ bool VideoPlayer::advanceTo(double t) {
     // Only the newest due frame is handed out: a long frame step skips pictures, not time.
     if (latest) {
         length_ = std::max(length_, latest->time + decoder_->frameDuration());
+        if (shown_) recycle(std::move(*shown_));
         show(std::move(*latest));
     }
     return endOfStream_ && !pending_ && t >= length_;

@@ -68,6 +68,11 @@ class VideoPlayer : public Component {
     // The frame to show now; null before the first one.
     const VideoFrame* frame() const { return shown_ ? &*shown_ : nullptr; }
     long long framesShown() const { return framesShown_; }
+    // The size, in output pixels, whoever draws this player's pictures draws them at: frames
+    // decoded from then on come scaled to it (a couple of frames later once playing), so the
+    // drawing is a plain copy. 0 x 0: the video's own size. The frames' natural size stays the
+    // video's.
+    void drawnAt(int width, int height);
 
   private:
     static inline int liveCount_ = 0;
@@ -81,11 +86,16 @@ class VideoPlayer : public Component {
     // Shows every frame whose time has come; true once the stream is exhausted.
     bool advanceTo(double t);
     void show(VideoFrame&& f);
+    // Keeps a frame no longer needed as the buffer the next one is decoded into.
+    void recycle(VideoFrame&& f);
     double now() const;
 
     std::unique_ptr<VideoDecoder> decoder_;
     std::optional<VideoFrame> shown_;
     std::optional<VideoFrame> pending_;
+    VideoFrame spare_;  // its buffer goes to the decoder for the next frame
+    int drawnWidth_ = 0;
+    int drawnHeight_ = 0;
     bool endOfStream_ = false;
     bool playing_ = false;
     double startedAt_ = 0.0;   // game time at which the video's time 0 was

@@ -4,6 +4,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/log.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -88,6 +89,10 @@ class FfmpegDecoder : public VideoDecoder {
 
     double duration() const override { return duration_; }
     double frameDuration() const override { return frameDuration_; }
+    void setOutputSize(int width, int height) override {
+        outWidth_ = width;
+        outHeight_ = height;
+    }
 
   private:
     // Sends the next packet of the video stream, or the end-of-stream signal.
@@ -116,18 +121,27 @@ class FfmpegDecoder : public VideoDecoder {
 
     bool convert(VideoFrame& out, std::string& error) {
         const int w = frame_->width, h = frame_->height;
-        scaler_ = sws_getCachedContext(scaler_, w, h, static_cast<AVPixelFormat>(frame_->format), w,
-                                       h, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        const auto format = static_cast<AVPixelFormat>(frame_->format);
+        // Scaled here, in the colour conversion it needs anyway, to the size it is drawn at.
+        const bool scaled = outWidth_ > 0 && outHeight_ > 0;
+        const int ow = scaled ? outWidth_ : w, oh = scaled ? outHeight_ : h;
+        scaler_ = sws_getCachedContext(scaler_, w, h, format, ow, oh, AV_PIX_FMT_RGBA, SWS_BILINEAR,
+                                       nullptr, nullptr, nullptr);
         if (scaler_ == nullptr) {
             error = "unsupported pixel format";
             av_frame_unref(frame_);
             return false;
         }
-        out.width = w;
-        out.height = h;
-        out.rgba.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+        out.width = ow;
+        out.height = oh;
+        out.sourceWidth = w;
+        out.sourceHeight = h;
+        const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
+        out.opaque = desc != nullptr && (desc->flags & AV_PIX_FMT_FLAG_ALPHA) == 0;
+        // Reuses the buffer of a frame handed back at the same size.
+        out.rgba.resize(static_cast<std::size_t>(ow) * static_cast<std::size_t>(oh) * 4);
         std::uint8_t* dst[1] = {out.rgba.data()};
-        const int dstStride[1] = {w * 4};
+        const int dstStride[1] = {ow * 4};
         sws_scale(scaler_, frame_->data, frame_->linesize, 0, h, dst, dstStride);
         std::int64_t pts = frame_->best_effort_timestamp;
         if (pts == AV_NOPTS_VALUE) {
@@ -151,6 +165,8 @@ class FfmpegDecoder : public VideoDecoder {
     double frameDuration_ = 1.0 / 30.0;
     double duration_ = 0.0;
     double lastTime_ = 0.0;
+    int outWidth_ = 0;  // 0: the video's own size
+    int outHeight_ = 0;
     bool draining_ = false;
 };
 

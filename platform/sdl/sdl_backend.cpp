@@ -311,7 +311,7 @@ void SdlBackend::drawUiText(const engine::TextDraw& t) {
 }
 
 void SdlBackend::drawPixels(const engine::UiRect& rect, const std::uint8_t* rgba, int width,
-                            int height) {
+                            int height, bool opaque) {
     if (rgba == nullptr || width <= 0 || height <= 0) return;
     if (pixels_ == nullptr || pixelsWidth_ != width || pixelsHeight_ != height) {
         if (pixels_ != nullptr) SDL_DestroyTexture(pixels_);
@@ -323,7 +323,19 @@ void SdlBackend::drawPixels(const engine::UiRect& rect, const std::uint8_t* rgba
         SDL_SetTextureScaleMode(pixels_, SDL_ScaleModeLinear);
     }
     SDL_UpdateTexture(pixels_, nullptr, rgba, width * 4);
+    // Opaque pixels need no blending, which the software renderer does far more slowly.
+    SDL_SetTextureBlendMode(pixels_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const SDL_FRect r = toSdl(rect);
+    const SDL_Rect whole{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
+                         width, height};
+    if (std::fabs(r.x - static_cast<float>(whole.x)) < 0.01f &&
+        std::fabs(r.y - static_cast<float>(whole.y)) < 0.01f &&
+        std::fabs(r.w - static_cast<float>(width)) < 0.01f &&
+        std::fabs(r.h - static_cast<float>(height)) < 0.01f) {
+        // Pixels already at the size they are drawn at, on whole pixels: a plain copy.
+        SDL_RenderCopy(renderer_, pixels_, nullptr, &whole);
+        return;
+    }
     SDL_RenderCopyF(renderer_, pixels_, nullptr, &r);
 }
 

@@ -32,8 +32,8 @@ class SdlBackend final : public engine::RenderBackend {
     void drawUiImage(const engine::UiRect& rect, const engine::Sprite& sprite, engine::Color color,
                      bool preserveAspect) override;
     void drawUiText(const engine::TextDraw& text) override;
-    void drawPixels(const engine::UiRect& rect, const std::uint8_t* rgba, int width,
-                    int height) override;
+    void drawPixels(const engine::UiRect& rect, const std::uint8_t* rgba, int width, int height,
+                    bool opaque) override;
     void endFrame() override;
 
     TextureCache& textures() { return textures_; }

@@ -43,7 +43,8 @@ struct RecordingBackend : engine::RenderBackend {
         askedAt.push_back(time.time);
         return wants;
     }
-    Vec2 outputSize() const override { return {1000.f, 500.f}; }
+    Vec2 output{1000.f, 500.f};
+    Vec2 outputSize() const override { return output; }
     void beginFrame(Color c) override {
         clear = c;
         calls.push_back("begin");
@@ -65,7 +66,7 @@ struct RecordingBackend : engine::RenderBackend {
         calls.push_back("ui");
     }
     void drawUiText(const engine::TextDraw&) override { calls.push_back("text"); }
-    void drawPixels(const engine::UiRect& r, const std::uint8_t*, int w, int h) override {
+    void drawPixels(const engine::UiRect& r, const std::uint8_t*, int w, int h, bool) override {
         uiRects.push_back(r);
         pixelSizes.emplace_back(w, h);
         calls.push_back("pixels");
@@ -301,6 +302,75 @@ TEST_F(SceneRendererTest, VideoFramesGoBehindOrOverTheWorldByRenderMode) {
             EXPECT_EQ(backend.pixelSizes[0], std::make_pair(4, 2));
             EXPECT_EQ(backend.uiRects[0], (engine::UiRect{{0.f, 0.f}, {1000.f, 500.f}}));
         }
+    }
+    e.reset();  // before `video` goes
+}
+
+// Frames of a 4 x 2 video, a tenth of a second each, at the size last asked for.
+struct SizedDecoder : engine::VideoDecoder {
+    int made = 0;
+    int width = 0, height = 0;
+    bool open(const std::string&, std::string&) override { return true; }
+    bool next(engine::VideoFrame& f, std::string&) override {
+        if (made == 20) return false;
+        f.width = width > 0 ? width : 4;
+        f.height = height > 0 ? height : 2;
+        f.sourceWidth = 4;
+        f.sourceHeight = 2;
+        f.opaque = true;
+        f.rgba.assign(static_cast<std::size_t>(f.width * f.height * 4), 255);
+        f.time = 0.1 * made++;
+        return true;
+    }
+    double duration() const override { return 2.0; }
+    double frameDuration() const override { return 0.1; }
+    void setOutputSize(int w, int h) override {
+        width = w;
+        height = h;
+    }
+};
+
+struct SizedVideo : engine::VideoBackend {
+    std::unique_ptr<engine::VideoDecoder> makeDecoder() override {
+        return std::make_unique<SizedDecoder>();
+    }
+};
+
+TEST_F(SceneRendererTest, VideoFramesAreAskedForAtTheSizeTheyAreDrawnAtInTheSamePlace) {
+    SizedVideo video;
+    platform.video = &video;
+    const struct {
+        Vec2 screen;
+        engine::UiRect drawn;  // the picture's proportions, centred on whole pixels
+    } cases[] = {
+        {{1000.f, 500.f}, {{0.f, 0.f}, {1000.f, 500.f}}},
+        {{1000.f, 600.f}, {{0.f, 50.f}, {1000.f, 550.f}}},
+        {{901.f, 300.f}, {{150.f, 0.f}, {750.f, 300.f}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.x << " x " << c.screen.y);
+        backend = {};
+        backend.output = c.screen;
+        SetUp();
+        auto& player = e->createObject("splash").addComponent<engine::VideoPlayer>();
+        player.url = "splash.mp4";
+        engine::SceneRenderer renderer(*e, backend);
+        for (int i = 0; i < 12; ++i) {
+            e->step(0.1f);
+            renderer.render();
+        }
+        ASSERT_EQ(backend.pixelSizes.size(), 12u);
+        EXPECT_EQ(backend.pixelSizes.front(), std::make_pair(4, 2)) << "the video's own size first";
+        const std::pair<int, int> drawn(static_cast<int>(c.drawn.width()),
+                                        static_cast<int>(c.drawn.height()));
+        EXPECT_EQ(backend.pixelSizes.back(), drawn) << "then the size it is drawn at";
+        for (const engine::UiRect& r : backend.uiRects) EXPECT_EQ(r, c.drawn);
+        // The switch happens once, and the picture stays put while it does.
+        int switches = 0;
+        for (std::size_t k = 1; k < backend.pixelSizes.size(); ++k) {
+            switches += backend.pixelSizes[k] != backend.pixelSizes[k - 1] ? 1 : 0;
+        }
+        EXPECT_EQ(switches, 1);
     }
     e.reset();  // before `video` goes
 }

@@ -12,6 +12,8 @@
 #include "engine/asset_files.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/ui/raw_image.h"
+#include "engine/video/decode_ahead.h"
 #include "engine/video/video_decoder.h"
 #include "platform/ffmpeg/ffmpeg_video.h"
 #include "tools/video_writer/video_writer.h"
@@ -205,6 +207,74 @@ TEST_F(VideoTest, LoopingReportsEachLoopPointAndKeepsPlaying) {
     EXPECT_GT(frames_.size(), static_cast<std::size_t>(2 * kFrames));
     ASSERT_NE(player_->frame(), nullptr);
     EXPECT_LT(player_->frame()->time, 0.5);
+}
+
+TEST_F(VideoTest, FramesComeAtTheSizeTheyAreDrawnAtWithTheirNaturalSizeKept) {
+    player_->url = writeVideo("clip.mp4").string();
+    auto& image = object_->addComponent<engine::RawImage>();
+    image.video = engine::ComponentRef<VideoPlayer>(object_->ref(), player_);
+    player_->play();
+    ASSERT_EQ(frames_.size(), 1u);
+    // Asked for with the first frame on screen and the second waiting: from the first frame the
+    // worker cannot have started yet, whatever its pace, so every run scales the same frames.
+    player_->drawnAt(kWidth * 2 + 1, kHeight * 3);
+    run(1.0);
+    ASSERT_EQ(frames_.size(), static_cast<std::size_t>(kFrames));
+    const int firstScaled = 2 + engine::DecodeAhead::kDefaultDepth;
+    for (int i = 0; i < kFrames; ++i) {
+        SCOPED_TRACE(i);
+        const VideoFrame& f = frames_[i];
+        const bool scaled = i >= firstScaled;
+        EXPECT_EQ(f.width, scaled ? kWidth * 2 + 1 : kWidth);
+        EXPECT_EQ(f.height, scaled ? kHeight * 3 : kHeight);
+        EXPECT_TRUE(f.valid());
+        EXPECT_EQ(f.naturalWidth(), kWidth);
+        EXPECT_EQ(f.naturalHeight(), kHeight);
+        EXPECT_TRUE(f.opaque);
+        EXPECT_NEAR(red(f), redOf(i), 6) << "the same picture, scaled";
+        EXPECT_EQ(f.rgba[3], 255);
+    }
+    // A UI image lays the video out by its own size, not by the size its frames come at.
+    EXPECT_EQ(image.preferredSize(), engine::Vec2(kWidth, kHeight));
+    int w = 0, h = 0;
+    bool opaque = false;
+    ASSERT_NE(image.pixels(w, h, &opaque), nullptr);
+    EXPECT_EQ(std::make_pair(w, h), std::make_pair(kWidth * 2 + 1, kHeight * 3));
+    EXPECT_TRUE(opaque);
+}
+
+TEST_F(VideoTest, StopRestartAndDestroyWhileFramesAreDecodedAhead) {
+    const std::string clip = writeVideo("clip.mp4").string();
+    player_->url = clip;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        frames_.clear();
+        player_->play();
+        engine_.step();
+        player_->stop();  // the worker is a frame or two ahead
+        EXPECT_EQ(player_->frame(), nullptr);
+        EXPECT_FALSE(player_->isPlaying());
+    }
+    frames_.clear();
+    player_->play();
+    run(1.0);
+    ASSERT_EQ(frames_.size(), static_cast<std::size_t>(kFrames)) << "from the start again";
+    EXPECT_NEAR(red(frames_[0]), redOf(0), 6);
+    EXPECT_NEAR(red(frames_.back()), redOf(kFrames - 1), 6);
+
+    // Gone mid-play, in the middle of a loop, and with the engine.
+    for (const bool looping : {false, true}) {
+        Engine other{{}, engine::Platform{.video = &ffmpeg_}};
+        engine::GameObject& o = other.createObject("screen");
+        auto& player = o.addComponent<VideoPlayer>();
+        player.playOnAwake = false;
+        player.isLooping = looping;
+        player.url = clip;
+        player.play();
+        for (int i = 0; i < (looping ? 40 : 3); ++i) other.step();
+        EXPECT_TRUE(player.isPlaying());
+        if (!looping) other.destroyImmediate(o);
+    }
 }
 
 TEST_F(VideoTest, RelativeSourcesResolveInTheGeneratedContentFolder) {

@@ -47,7 +47,7 @@ struct TrainSpriteProbe : engine::RenderBackend {
     void drawUiRect(const engine::UiRect&, engine::Color) override {}
     void drawUiImage(const engine::UiRect&, const engine::Sprite&, engine::Color, bool) override {}
     void drawUiText(const engine::TextDraw&) override {}
-    void drawPixels(const engine::UiRect&, const std::uint8_t*, int, int) override {}
+    void drawPixels(const engine::UiRect&, const std::uint8_t*, int, int, bool) override {}
     void endFrame() override {}
 };
 
