@@ -208,6 +208,7 @@ void VideoPlayer::finish() {
     pausedTime_ = 0.0;
     decoder_.reset();
     pending_.reset();
+    spare_ = {};  // the last picture stays; nothing more is decoded into
     if (onFinished) onFinished(*this);
 }
 
