@@ -84,7 +84,7 @@ bool VideoPlayer::open() {
     pending_.reset();
     framesShown_ = 0;
     length_ = decoder_->duration();
-    VideoFrame first = std::move(spare_);
+    VideoFrame first;
     if (!decoder_->next(first, error)) {
         fail(source + ": " + (error.empty() ? "no frames" : error));
         return false;
@@ -134,7 +134,6 @@ void VideoPlayer::stop() {
     decoder_.reset();
     pending_.reset();
     shown_.reset();
-    spare_ = {};
 }
 
 void VideoPlayer::drawnAt(int width, int height) {
@@ -142,10 +141,6 @@ void VideoPlayer::drawnAt(int width, int height) {
     drawnWidth_ = width;
     drawnHeight_ = height;
     if (decoder_ != nullptr) decoder_->setOutputSize(width, height);
-}
-
-void VideoPlayer::recycle(VideoFrame&& f) {
-    if (f.rgba.capacity() > spare_.rgba.capacity()) spare_ = std::move(f);
 }
 
 void VideoPlayer::show(VideoFrame&& f) {
@@ -157,15 +152,20 @@ void VideoPlayer::show(VideoFrame&& f) {
 bool VideoPlayer::advanceTo(double t) {
     std::optional<VideoFrame> latest;
     while (pending_ && pending_->time <= t) {
-        if (latest) recycle(std::move(*latest));
+        // The picture on screen (or one skipped) is replaced below: its buffer goes to the
+        // decoder for the next frame, so steady playback makes no new buffers.
+        VideoFrame next;
+        if (latest) {
+            next = std::move(*latest);
+        } else if (shown_) {
+            next = std::move(*shown_);
+        }
         latest = std::move(pending_);
         pending_.reset();
-        VideoFrame next = std::move(spare_);
         std::string error;
         if (decoder_->next(next, error)) {
             pending_ = std::move(next);
         } else {
-            recycle(std::move(next));
             if (!error.empty()) Log::warning("Video stream ended early: " + url + ": " + error);
             endOfStream_ = true;
         }
@@ -173,7 +173,6 @@ bool VideoPlayer::advanceTo(double t) {
     // Only the newest due frame is handed out: a long frame step skips pictures, not time.
     if (latest) {
         length_ = std::max(length_, latest->time + decoder_->frameDuration());
-        if (shown_) recycle(std::move(*shown_));
         show(std::move(*latest));
     }
     return endOfStream_ && !pending_ && t >= length_;
@@ -208,7 +207,6 @@ void VideoPlayer::finish() {
     pausedTime_ = 0.0;
     decoder_.reset();
     pending_.reset();
-    spare_ = {};  // the last picture stays; nothing more is decoded into
     if (onFinished) onFinished(*this);
 }
 

@@ -86,14 +86,11 @@ class VideoPlayer : public Component {
     // Shows every frame whose time has come; true once the stream is exhausted.
     bool advanceTo(double t);
     void show(VideoFrame&& f);
-    // Keeps a frame no longer needed as the buffer the next one is decoded into.
-    void recycle(VideoFrame&& f);
     double now() const;
 
     std::unique_ptr<VideoDecoder> decoder_;
     std::optional<VideoFrame> shown_;
     std::optional<VideoFrame> pending_;
-    VideoFrame spare_;  // its buffer goes to the decoder for the next frame
     int drawnWidth_ = 0;
     int drawnHeight_ = 0;
     bool endOfStream_ = false;

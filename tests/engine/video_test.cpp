@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,17 @@ TEST_F(VideoTest, FramesArriveInGameTimeAndFinishedFiresAfterTheDuration) {
     }
     ASSERT_NE(player_->frame(), nullptr) << "the last picture stays after the end";
     EXPECT_EQ(player_->frame()->index, kFrames - 1);
+}
+
+TEST_F(VideoTest, SteadyPlaybackPassesAHandfulOfBuffersRound) {
+    player_->url = writeVideo("clip.mp4").string();
+    std::set<const std::uint8_t*> buffers;
+    player_->onFrame = [&](const VideoFrame& f) { buffers.insert(f.rgba.data()); };
+    player_->play();
+    run(1.0);
+    EXPECT_EQ(finished_, 1);
+    // The frame on screen, the one waiting and the worker's ring: no buffer beyond those.
+    EXPECT_LE(buffers.size(), static_cast<std::size_t>(2 + engine::DecodeAhead::kDefaultDepth));
 }
 
 TEST_F(VideoTest, LongFrameStepsSkipPicturesNotTime) {
