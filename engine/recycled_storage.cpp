@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <array>
+#include <cstdlib>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TK_RECYCLED_POISON 1
@@ -63,7 +64,8 @@ std::size_t classBytes(std::size_t c) {
 // a thread_local object with a destructor: registering such an object takes the dynamic linker's
 // lock, so the game thread's first fresh block would wait for a module being loaded on another
 // thread. Key destructors run after the thread's thread_local objects are gone; a block released
-// later still goes straight to the heap. The main thread's blocks go with the process.
+// later still goes straight to the heap. A key destructor does not run for the thread that ends
+// the process, so that one reaps its blocks at exit.
 void reap(void*) {
     t_lists.closed = true;
     for (std::size_t c = 0; c < kClasses; ++c) {
@@ -81,6 +83,7 @@ void reapAtThreadEnd() {
     static const pthread_key_t key = [] {
         pthread_key_t k{};
         pthread_key_create(&k, reap);
+        std::atexit([] { reap(nullptr); });
         return k;
     }();
     thread_local bool registered = false;
