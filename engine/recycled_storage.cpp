@@ -1,6 +1,9 @@
 #include "engine/recycled_storage.h"
 
+#include <pthread.h>
+
 #include <array>
+#include <cstdlib>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TK_RECYCLED_POISON 1
@@ -57,21 +60,38 @@ std::size_t classBytes(std::size_t c) {
     return (c + 1) * RecycledStorage::kGranule;
 }
 
-// Gives the kept blocks back to the heap when the thread ends.
-struct Reaper {
-    ~Reaper() {
-        t_lists.closed = true;
-        for (std::size_t c = 0; c < kClasses; ++c) {
-            while (FreeBlock* b = t_lists.heads[c]) {
-                unpoison(b, classBytes(c));
-                t_lists.heads[c] = b->next;
-                ::operator delete(b);
-            }
-            t_lists.counts[c] = 0;
+// Gives the kept blocks back to the heap when the thread ends. A thread-specific key rather than
+// a thread_local object with a destructor: registering such an object takes the dynamic linker's
+// lock, so the game thread's first fresh block would wait for a module being loaded on another
+// thread. Key destructors run after the thread's thread_local objects are gone; a block released
+// later still goes straight to the heap. A key destructor does not run for the thread that ends
+// the process, so that one reaps its blocks at exit.
+void reap(void*) {
+    t_lists.closed = true;
+    for (std::size_t c = 0; c < kClasses; ++c) {
+        while (FreeBlock* b = t_lists.heads[c]) {
+            unpoison(b, classBytes(c));
+            t_lists.heads[c] = b->next;
+            ::operator delete(b);
         }
+        t_lists.counts[c] = 0;
     }
-};
-thread_local Reaper t_reaper;
+}
+
+// Marks the calling thread's blocks for reaping; once per thread.
+void reapAtThreadEnd() {
+    static const pthread_key_t key = [] {
+        pthread_key_t k{};
+        pthread_key_create(&k, reap);
+        std::atexit([] { reap(nullptr); });
+        return k;
+    }();
+    thread_local bool registered = false;
+    if (registered) return;
+    registered = true;
+    // Any non-null value: the destructor is called only for those.
+    pthread_setspecific(key, &t_lists);
+}
 
 }  // namespace
 
@@ -84,7 +104,7 @@ void* RecycledStorage::allocate(std::size_t size) {
         --t_lists.counts[c];
         return b;
     }
-    (void)&t_reaper;  // odr-use: the reaper is made with the thread's first fresh block
+    reapAtThreadEnd();
     return ::operator new(classBytes(c));
 }
 

@@ -4,7 +4,7 @@
 #include <iosfwd>
 
 #include "engine/engine.h"
-#include "platform/curl/curl_web_requests.h"
+#include "platform/curl_loader/curl_limits.h"
 #include "platform/desktop/desktop_device_facts.h"
 #include "runner/options.h"
 

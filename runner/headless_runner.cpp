@@ -122,6 +122,8 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
         if (scriptedPlugin) scriptedPlugin->advance(now);
         e.step();
         stampFirstFrame();
+        // Nothing of the network is needed before the first picture.
+        if (frame == 1) network.start();
         record.endFrame(e, frame);
     }
 

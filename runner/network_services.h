@@ -5,7 +5,8 @@
 //   request ends;
 //   {"ev": "open_url", "url": ...}, written when the game opens a URL outside the app.
 // Requests go over libcurl with the framework's network limits; with --offline no http or
-// https request leaves the machine (file URLs are still read).
+// https request leaves the machine (file URLs are still read). libcurl is a module that loads
+// once the runner calls start() (after the first frame) or at the first request.
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -13,7 +14,7 @@
 #include "engine/platform/url_opener.h"
 #include "engine/platform/web_requests.h"
 #include "framework/norrik_plugin_config.h"
-#include "platform/curl/curl_web_requests.h"
+#include "platform/curl_loader/lazy_web_requests.h"
 
 class RunRecord;
 
@@ -64,9 +65,11 @@ class RunNetwork {
                platform_curl::ImageDecoder decoder);
     engine::WebRequests* web() { return &traced_; }
     engine::UrlOpener* urls() { return &urls_; }
+    // Loads libcurl's module in the background.
+    void start() { curl_.start(); }
 
   private:
-    platform_curl::CurlWebRequests curl_;
+    platform_curl::LazyWebRequests curl_;
     TracedWebRequests traced_;
     TracedUrlOpener urls_;
 };

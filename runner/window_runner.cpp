@@ -209,7 +209,10 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
         plugin.beforeFrame(at, window->window());
         e.step(dt);
         stampFirstFrame();
-        if (frame == 1) video.start();
+        if (frame == 1) {
+            video.start();
+            network.start();
+        }
         record.endFrame(e, frame);
         plugin.afterFrame(e.time().time, window->window(), shotProblems);
         if (limit > 0.0 && e.time().time >= limit) running = false;
