@@ -52,23 +52,23 @@ std::string CircleCollider2D::validateContent() const {
 // A joint's anchors sit on bodies within the world's reach; numbers beyond it make the solver
 // produce non-finite poses.
 std::string Joint2D::validateContent() const {
-    return firstProblem({physics_limits::withinLength("anchor", anchor),
-                         physics_limits::withinLength("connectedAnchor", connectedAnchor)});
+    return firstProblem({physics_limits::withinLength("anchor", anchor_),
+                         physics_limits::withinLength("connectedAnchor", connectedAnchor_)});
 }
 
 std::string HingeJoint2D::validateContent() const {
     using namespace physics_limits;
-    return firstProblem({Joint2D::validateContent(), signedFactor("lowerAngle", lowerAngle),
-                         signedFactor("upperAngle", upperAngle),
-                         signedFactor("motorSpeed", motorSpeed),
-                         factor("maxMotorTorque", maxMotorTorque, false)});
+    return firstProblem({Joint2D::validateContent(), signedFactor("lowerAngle", lowerAngle_),
+                         signedFactor("upperAngle", upperAngle_),
+                         signedFactor("motorSpeed", motorSpeed_),
+                         factor("maxMotorTorque", maxMotorTorque_, false)});
 }
 
 std::string SpringJoint2D::validateContent() const {
     using namespace physics_limits;
-    return firstProblem({Joint2D::validateContent(), nonNegativeLength("distance", distance),
-                         factor("frequency", frequency, false),
-                         factor("dampingRatio", dampingRatio, false)});
+    return firstProblem({Joint2D::validateContent(), nonNegativeLength("distance", distance_),
+                         factor("frequency", frequency_, false),
+                         factor("dampingRatio", dampingRatio_, false)});
 }
 
 }  // namespace engine

@@ -88,16 +88,21 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2DestructionListener {
     std::vector<BodyEntry> bodies;              // every existing body of a Rigidbody2D
     std::vector<Collider2D*> colliders;         // every enabled collider on an active object
     std::vector<Collider2D*> changedColliders;  // fields or placement changed since the step
+    std::vector<Joint2D*> changedJoints;        // fields changed since the step
     std::vector<Rigidbody2D*> movedBodies;      // game code moved them since the step
     std::vector<Rigidbody2D*> frozenBodies;     // with a frozen position axis
     std::vector<Rigidbody2D*> awake;            // written back in this step
-    std::vector<Joint2D*> joints;               // every started, enabled joint
-    std::vector<Begin> begins;                  // filled during the step
-    std::vector<Begin> delivering;              // being dispatched
-    std::vector<Component*> targets;            // snapshot of an object's components
-    std::vector<ObjectRef> moved;               // watched objects changed since the last step
-    std::uint32_t round = 1;   // steps taken; a transform is reported once per round
-    bool writingBack = false;  // moves are the world's own, not game code's
+    // The world pose of the parent last written back under, during the write-back.
+    const GameObject* poseParent = nullptr;
+    std::uint32_t poseParentKey = 0;
+    DrawnPose poseOfParent;
+    std::vector<Joint2D*> joints;     // every started, enabled joint
+    std::vector<Begin> begins;        // filled during the step
+    std::vector<Begin> delivering;    // being dispatched
+    std::vector<Component*> targets;  // snapshot of an object's components
+    std::vector<ObjectRef> moved;     // watched objects changed since the last step
+    std::uint32_t round = 1;          // steps taken; a transform is reported once per round
+    bool writingBack = false;         // moves are the world's own, not game code's
 };
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
@@ -121,6 +126,7 @@ PhysicsWorld::~PhysicsWorld() {
     for (Joint2D* j : impl_->joints) {
         j->joint_ = nullptr;
         j->registered_ = false;
+        j->queued_ = false;
         j->world_ = nullptr;
     }
     impl_->world.SetDestructionListener(nullptr);
@@ -237,6 +243,13 @@ void PhysicsWorld::addJoint(Joint2D& j) {
 }
 void PhysicsWorld::removeJoint(Joint2D& j) {
     eraseIndexed(impl_->joints, j, &Joint2D::index_);
+    if (j.queued_) {
+        j.queued_ = false;
+        std::erase(impl_->changedJoints, &j);
+    }
+}
+void PhysicsWorld::queueJoint(Joint2D& j) {
+    impl_->changedJoints.push_back(&j);
 }
 
 PhysicsWorld::ColliderHits PhysicsWorld::overlapPoint(Vec2 world) const {
@@ -274,7 +287,8 @@ void PhysicsWorld::syncIn() {
     }
     m.moved.clear();
     ++m.round;
-    for (Joint2D* j : m.joints) j->syncBeforeStep();
+    for (Joint2D* j : m.changedJoints) j->syncBeforeStep();
+    m.changedJoints.clear();
     for (Rigidbody2D* rb : m.movedBodies) {
         rb->moveStale_ = false;
         // A disabled body is put where its object is when it is enabled again.
@@ -329,16 +343,32 @@ void PhysicsWorld::syncOut() {
             if (p != b->GetPosition()) b->SetTransform(p, b->GetAngle());
         }
         const b2Vec2& p = b->GetPosition();
+        GameObject& o = rb->gameObject();
+        GameObject* parent = o.parent();
+        const std::uint32_t parentKey = parent != nullptr ? versionKey(*parent) : 0;
         // Where the step left it, the object already is (unless a body above it was written
         // back in this loop): nothing to write back.
         if (p.x == rb->currentPose_.position.x && p.y == rb->currentPose_.position.y &&
             b->GetAngle() == rb->currentPose_.angle &&
-            versionKey(rb->gameObject()) == rb->syncedVersion_) {
+            parentKey + o.transform().version() == rb->syncedVersion_) {
             continue;
         }
         wroteBack = true;
-        rb->transform().setPlanarPose(p.x, p.y, b->GetAngle() * kRadToDeg);
+        const float degrees = b->GetAngle() * kRadToDeg;
+        if (parent == nullptr) {
+            o.transform().setPlanarPose(p.x, p.y, degrees);
+            continue;
+        }
+        // Bodies of one parent (pooled items under a spawner) share the walk up its chain;
+        // the key tells when a body written back above it moved the chain meanwhile.
+        if (parent != m.poseParent || parentKey != m.poseParentKey) {
+            m.poseParent = parent;
+            m.poseParentKey = parentKey;
+            m.poseOfParent = parent->transform().worldPose();
+        }
+        o.transform().setPlanarPoseUnder(m.poseOfParent, p.x, p.y, degrees);
     }
+    m.poseParent = nullptr;
     m.writingBack = false;
     // Recorded after every write-back: a child body's key includes its parent body's transform.
     // A resting body under a written-back one is left with its old key, as game code had

@@ -77,6 +77,8 @@ class PhysicsWorld {
     void removeCollider(Collider2D& c);
     void addJoint(Joint2D& j);
     void removeJoint(Joint2D& j);
+    // A joint's fields changed: it is synced before the next step.
+    void queueJoint(Joint2D& j);
     // The static body joints without a connected body hang from.
     b2Body& ground();
 

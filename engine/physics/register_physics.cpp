@@ -44,15 +44,6 @@ namespace engine {
 namespace {
 
 template <class T>
-void jointFields(content::Fields<T>& f) {
-    f.template field<ObjectRef>("connectedBody", &T::connectedBody);
-    f.template field<Vec2>("anchor", &T::anchor);
-    f.template field<Vec2>("connectedAnchor", &T::connectedAnchor);
-    f.template field<bool>("autoConfigureConnectedAnchor", &T::autoConfigureConnectedAnchor);
-    f.template field<bool>("enableCollision", &T::enableCollision);
-}
-
-template <class T>
 void addOnce(content::ComponentRegistry& registry, const char* name) {
     if (registry.find(name) == nullptr) registry.add<T>(name);
 }
@@ -69,6 +60,15 @@ void Collider2D::reflectCommon(content::Fields<T>& f) {
     f.template field<float>("friction", &T::friction_);
     f.template field<float>("bounciness", &T::bounciness_);
     f.template field<float>("density", &T::density_);
+}
+
+template <class T>
+void Joint2D::reflectCommon(content::Fields<T>& f) {
+    f.template field<ObjectRef>("connectedBody", &T::connectedBody_);
+    f.template field<Vec2>("anchor", &T::anchor_);
+    f.template field<Vec2>("connectedAnchor", &T::connectedAnchor_);
+    f.template field<bool>("autoConfigureConnectedAnchor", &T::autoConfigureConnectedAnchor_);
+    f.template field<bool>("enableCollision", &T::enableCollision_);
 }
 
 void Rigidbody2D::reflect(content::Fields<Rigidbody2D>& f) {
@@ -94,21 +94,21 @@ void CircleCollider2D::reflect(content::Fields<CircleCollider2D>& f) {
 }
 
 void HingeJoint2D::reflect(content::Fields<HingeJoint2D>& f) {
-    jointFields(f);
-    f.field("useLimits", &HingeJoint2D::useLimits);
-    f.field("lowerAngle", &HingeJoint2D::lowerAngle);
-    f.field("upperAngle", &HingeJoint2D::upperAngle);
-    f.field("useMotor", &HingeJoint2D::useMotor);
-    f.field("motorSpeed", &HingeJoint2D::motorSpeed);
-    f.field("maxMotorTorque", &HingeJoint2D::maxMotorTorque);
+    reflectCommon(f);
+    f.field("useLimits", &HingeJoint2D::useLimits_);
+    f.field("lowerAngle", &HingeJoint2D::lowerAngle_);
+    f.field("upperAngle", &HingeJoint2D::upperAngle_);
+    f.field("useMotor", &HingeJoint2D::useMotor_);
+    f.field("motorSpeed", &HingeJoint2D::motorSpeed_);
+    f.field("maxMotorTorque", &HingeJoint2D::maxMotorTorque_);
 }
 
 void SpringJoint2D::reflect(content::Fields<SpringJoint2D>& f) {
-    jointFields(f);
-    f.field("distance", &SpringJoint2D::distance);
-    f.field("autoConfigureDistance", &SpringJoint2D::autoConfigureDistance);
-    f.field("frequency", &SpringJoint2D::frequency);
-    f.field("dampingRatio", &SpringJoint2D::dampingRatio);
+    reflectCommon(f);
+    f.field("distance", &SpringJoint2D::distance_);
+    f.field("autoConfigureDistance", &SpringJoint2D::autoConfigureDistance_);
+    f.field("frequency", &SpringJoint2D::frequency_);
+    f.field("dampingRatio", &SpringJoint2D::dampingRatio_);
 }
 
 void registerPhysicsComponents(content::ComponentRegistry& registry) {

@@ -391,7 +391,7 @@ TEST_F(PhysicsTest, HingeKeepsAWheelOnItsAxle) {
         wheel->addComponent<Rigidbody2D>();
         wheel->addComponent<CircleCollider2D>().setRadius(0.5f);
         auto& hinge = wheel->addComponent<HingeJoint2D>();
-        hinge.connectedBody = cart.ref();
+        hinge.setConnectedBody(cart.ref());
     }
     auto* cartBody = cart.getComponent<Rigidbody2D>();
     run(100);
@@ -412,14 +412,14 @@ TEST_F(PhysicsTest, HingeToTheWorldSwingsAroundItsAnchor) {
         bob->transform().setPosition({2.f, 0.f, 0.f});
         bob->addComponent<Rigidbody2D>();
         bob->addComponent<CircleCollider2D>().setRadius(0.2f);
-        bob->addComponent<HingeJoint2D>().anchor = {-2.f, 0.f};  // pivot at the world origin
+        bob->addComponent<HingeJoint2D>().setAnchor({-2.f, 0.f});  // pivot at the world origin
     }
     run(20);
     const Vec2 p = pos2(*bob);
     EXPECT_LT(p.y, -0.5f);
     EXPECT_NEAR(std::sqrt(p.x * p.x + p.y * p.y), 2.f, 0.02f);
     auto* hinge = bob->getComponent<HingeJoint2D>();
-    EXPECT_NEAR(hinge->connectedAnchor.x, 0.f, 1e-4f);  // configured from the world anchor
+    EXPECT_NEAR(hinge->connectedAnchor().x, 0.f, 1e-4f);  // configured from the world anchor
 }
 
 TEST_F(PhysicsTest, JointReconnectsWhenItsFieldsChange) {
@@ -433,9 +433,9 @@ TEST_F(PhysicsTest, JointReconnectsWhenItsFieldsChange) {
     EXPECT_NEAR(pos2(weight).y, 0.f, 0.01f);
 
     // Re-pinned to the moving hook at the same point, as a chain end is hung on its last link.
-    hinge.autoConfigureConnectedAnchor = false;
-    hinge.connectedBody = hook.ref();
-    hinge.connectedAnchor = {3.f, 0.f};
+    hinge.setAutoConfigureConnectedAnchor(false);
+    hinge.setConnectedBody(hook.ref());
+    hinge.setConnectedAnchor({3.f, 0.f});
     hookBody->setVelocity({1.f, 0.f});
     run(50);
     ASSERT_TRUE(hinge.isConnected());
@@ -447,12 +447,12 @@ TEST_F(PhysicsTest, JointReconnectsWhenItsFieldsChange) {
 TEST_F(PhysicsTest, SpringHoldsItsLengthAndLetsGoWhenDisabled) {
     GameObject& weight = box("weight", {0.f, -2.f}, {0.5f, 0.5f});
     auto& spring = weight.addComponent<SpringJoint2D>();
-    spring.connectedAnchor = {0.f, 0.f};  // the world origin
-    spring.frequency = 4.f;
-    spring.dampingRatio = 1.f;
+    spring.setConnectedAnchor({0.f, 0.f});  // the world origin
+    spring.setFrequency(4.f);
+    spring.setDampingRatio(1.f);
     run(100);
-    EXPECT_NEAR(spring.distance, 2.f, 1e-4f);  // configured from where the ends were
-    EXPECT_NEAR(pos2(weight).y, -2.f, 0.2f);   // sags a little under its weight
+    EXPECT_NEAR(spring.distance(), 2.f, 1e-4f);  // configured from where the ends were
+    EXPECT_NEAR(pos2(weight).y, -2.f, 0.2f);     // sags a little under its weight
     spring.setEnabled(false);
     EXPECT_FALSE(spring.isConnected());
     run(25);
@@ -485,7 +485,7 @@ TEST_F(PhysicsTest, DestroyingBodiesCollidersAndJointsInAnyOrderIsSafe) {
             for (int kind : order) {
                 if (kind == 0) o->addComponent<Rigidbody2D>();
                 if (kind == 1) o->addComponent<BoxCollider2D>();
-                if (kind == 2) o->addComponent<HingeJoint2D>().connectedBody = anchorBody->ref();
+                if (kind == 2) o->addComponent<HingeJoint2D>().setConnectedBody(anchorBody->ref());
             }
             GameObject& child = local.createObject("rig child");
             child.setParent(o, false);
@@ -506,7 +506,7 @@ TEST_F(PhysicsTest, ConnectedBodyDestroyedFirstLeavesTheJointDetached) {
     GameObject& anchorBody = box("anchor", {0.f, 0.f});
     GameObject& o = box("swing", {1.f, 0.f});
     auto& hinge = o.addComponent<HingeJoint2D>();
-    hinge.connectedBody = anchorBody.ref();
+    hinge.setConnectedBody(anchorBody.ref());
     run(1);
     ASSERT_TRUE(hinge.isConnected());
     e.destroy(anchorBody);
@@ -784,6 +784,82 @@ TEST_F(PhysicsTest, EverySetterReachesBox2DByTheNextStep) {
     }
 }
 
+TEST_F(PhysicsTest, JointSettersReachTheLiveJointByTheNextStep) {
+    struct Case {
+        const char* what;
+        std::function<void(HingeJoint2D&, SpringJoint2D&)> set;
+        std::function<bool(b2RevoluteJoint&, b2DistanceJoint&)> holds;
+    };
+    const Case cases[] = {
+        {"hinge motor",
+         [](HingeJoint2D& h, SpringJoint2D&) {
+             h.setUseMotor(true);
+             h.setMotorSpeed(90.f);
+             h.setMaxMotorTorque(5.f);
+         },
+         [](b2RevoluteJoint& r, b2DistanceJoint&) {
+             return r.IsMotorEnabled() && std::abs(r.GetMotorSpeed() - 0.5f * b2_pi) < 1e-4f &&
+                    r.GetMaxMotorTorque() == 5.f;
+         }},
+        {"hinge limits",
+         [](HingeJoint2D& h, SpringJoint2D&) {
+             h.setUseLimits(true);
+             h.setLowerAngle(-30.f);
+             h.setUpperAngle(45.f);
+         },
+         [](b2RevoluteJoint& r, b2DistanceJoint&) {
+             return r.IsLimitEnabled() && std::abs(r.GetUpperLimit() - 0.25f * b2_pi) < 1e-4f;
+         }},
+        {"spring length",
+         [](HingeJoint2D&, SpringJoint2D& s) {
+             s.setAutoConfigureDistance(false);  // else a re-made joint measures it again
+             s.setDistance(2.5f);
+         },
+         [](b2RevoluteJoint&, b2DistanceJoint& d) { return d.GetLength() == 2.5f; }},
+        {"rigid spring", [](HingeJoint2D&, SpringJoint2D& s) { s.setFrequency(0.f); },
+         [](b2RevoluteJoint&, b2DistanceJoint& d) { return d.GetStiffness() == 0.f; }},
+    };
+    for (const bool disabled : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (disabled ? ", while disabled" : ", live"));
+            Engine fresh{config()};
+            GameObject& pivot = fresh.createObject("pivot");
+            pivot.addComponent<Rigidbody2D>().setBodyType(BodyType::Static);
+            GameObject& arm = fresh.createObject("arm");
+            arm.transform().setPosition({1.f, 0.f, 0.f});
+            arm.addComponent<Rigidbody2D>();
+            arm.addComponent<CircleCollider2D>();
+            auto& hinge = arm.addComponent<HingeJoint2D>();
+            GameObject& bob = fresh.createObject("bob");
+            bob.transform().setPosition({0.f, -2.f, 0.f});
+            bob.addComponent<Rigidbody2D>();
+            bob.addComponent<CircleCollider2D>();
+            auto& spring = bob.addComponent<SpringJoint2D>();
+            spring.setConnectedBody(pivot.ref());
+            for (int k = 0; k < 3; ++k) fresh.step(kDt);
+            ASSERT_TRUE(hinge.isConnected());
+            ASSERT_TRUE(spring.isConnected());
+            if (disabled) {
+                hinge.setEnabled(false);
+                spring.setEnabled(false);
+            }
+            c.set(hinge, spring);
+            fresh.step(kDt);
+            if (disabled) {
+                hinge.setEnabled(true);
+                spring.setEnabled(true);
+            }
+            fresh.step(kDt);
+            b2JointEdge* armJoint = arm.getComponent<Rigidbody2D>()->body()->GetJointList();
+            b2JointEdge* bobJoint = bob.getComponent<Rigidbody2D>()->body()->GetJointList();
+            ASSERT_NE(armJoint, nullptr);
+            ASSERT_NE(bobJoint, nullptr);
+            EXPECT_TRUE(c.holds(*static_cast<b2RevoluteJoint*>(armJoint->joint),
+                                *static_cast<b2DistanceJoint*>(bobJoint->joint)));
+        }
+    }
+}
+
 TEST_F(PhysicsTest, SettingAFieldToItsValueLeavesARestingBodyAsleep) {
     ground();
     GameObject& o = box("rest", {0.f, 0.5f});
@@ -869,27 +945,28 @@ TEST(PhysicsRegistry, JointNumbersBeyondTheWorldAreRefusedByField) {
         {"defaults", [](HingeJoint2D&, SpringJoint2D&) {}, ""},
         {"far hinge anchor",
          [](HingeJoint2D& h, SpringJoint2D&) {
-             h.anchor = {2e5f, 0.f};
+             h.setAnchor({2e5f, 0.f});
          },
          "field \"anchor\": must lie within"},
         {"far connected anchor",
          [](HingeJoint2D&, SpringJoint2D& s) {
-             s.connectedAnchor = {0.f, -1e6f};
+             s.setConnectedAnchor({0.f, -1e6f});
          },
          "field \"connectedAnchor\": must lie within"},
-        {"huge limit angle", [](HingeJoint2D& h, SpringJoint2D&) { h.upperAngle = 1e7f; },
+        {"huge limit angle", [](HingeJoint2D& h, SpringJoint2D&) { h.setUpperAngle(1e7f); },
          "field \"upperAngle\": must lie within"},
         {"negative limit angle is fine",
-         [](HingeJoint2D& h, SpringJoint2D&) { h.lowerAngle = -45.f; }, ""},
-        {"motor torque below 0", [](HingeJoint2D& h, SpringJoint2D&) { h.maxMotorTorque = -1.f; },
+         [](HingeJoint2D& h, SpringJoint2D&) { h.setLowerAngle(-45.f); }, ""},
+        {"motor torque below 0", [](HingeJoint2D& h, SpringJoint2D&) { h.setMaxMotorTorque(-1.f); },
          "field \"maxMotorTorque\": must not be negative"},
-        {"spring length below 0", [](HingeJoint2D&, SpringJoint2D& s) { s.distance = -0.5f; },
+        {"spring length below 0", [](HingeJoint2D&, SpringJoint2D& s) { s.setDistance(-0.5f); },
          "field \"distance\": must not be negative"},
-        {"spring length 0 is fine", [](HingeJoint2D&, SpringJoint2D& s) { s.distance = 0.f; }, ""},
-        {"spring frequency below 0", [](HingeJoint2D&, SpringJoint2D& s) { s.frequency = -2.f; },
+        {"spring length 0 is fine", [](HingeJoint2D&, SpringJoint2D& s) { s.setDistance(0.f); },
+         ""},
+        {"spring frequency below 0", [](HingeJoint2D&, SpringJoint2D& s) { s.setFrequency(-2.f); },
          "field \"frequency\": must not be negative"},
         {"spring damping not a number",
-         [](HingeJoint2D&, SpringJoint2D& s) { s.dampingRatio = std::nanf(""); },
+         [](HingeJoint2D&, SpringJoint2D& s) { s.setDampingRatio(std::nanf("")); },
          "field \"dampingRatio\""},
     };
     for (const Case& c : cases) {

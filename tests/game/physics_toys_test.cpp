@@ -168,16 +168,16 @@ TEST_F(PhysicsToysTest, ChainIsBuiltStraightUpFromItsRootWithEveryOtherLinkMirro
         EXPECT_NEAR(at.y, 2.f + static_cast<float>(i), 0.01f);  // before physics settles them
         EXPECT_EQ(links[i]->getComponent<engine::SpriteRenderer>()->flipX, i % 2 == 0);
         const auto* hinge = links[i]->getComponent<engine::HingeJoint2D>();
-        EXPECT_EQ(hinge->connectedBody.get(), i == 0 ? hook : links[i - 1]);
+        EXPECT_EQ(hinge->connectedBody().get(), i == 0 ? hook : links[i - 1]);
     }
     const Weight& weight = weightOf(rig);
     EXPECT_EQ(weight.chainRoot(), &chainOf(rig));
     EXPECT_EQ(weight.lastLink(), links.back()->getComponent<engine::Rigidbody2D>());
     const auto* hinge = weight.gameObject().getComponent<engine::HingeJoint2D>();
-    EXPECT_EQ(hinge->connectedBody.get(), links.back());
-    EXPECT_FALSE(hinge->autoConfigureConnectedAnchor);
-    EXPECT_EQ(hinge->anchor, Vec2(0.f, -0.6f));
-    EXPECT_EQ(hinge->connectedAnchor, Vec2(0.f, 0.f));
+    EXPECT_EQ(hinge->connectedBody().get(), links.back());
+    EXPECT_FALSE(hinge->autoConfigureConnectedAnchor());
+    EXPECT_EQ(hinge->anchor(), Vec2(0.f, -0.6f));
+    EXPECT_EQ(hinge->connectedAnchor(), Vec2(0.f, 0.f));
     EXPECT_EQ(chainOf(rig).getComponent<Rope>()->home(), engine::Vec3(4.3f, 8.6f, -0.3f));
 }
 
@@ -233,7 +233,7 @@ TEST_F(PhysicsToysTest, EachCopyOfARigHangsFromItsOwnHookOnLiveJoints) {
         ASSERT_EQ(links.size(), 7u);
         for (engine::GameObject* link : links)
             EXPECT_TRUE(link->getComponent<engine::HingeJoint2D>()->isConnected());
-        EXPECT_EQ(links[0]->getComponent<engine::HingeJoint2D>()->connectedBody.get(),
+        EXPECT_EQ(links[0]->getComponent<engine::HingeJoint2D>()->connectedBody().get(),
                   rig->findChild("hook"));
         // Hanging below its own root: the copies' joints did not cross over.
         const Vec2 w = flat(weightOf(*rig).transform().position());
@@ -451,9 +451,9 @@ class TapToDropTest : public PhysicsToysTest {
         drop.addComponent<engine::BoxCollider2D>();
         drop.addComponent<engine::LineRenderer>();
         auto& spring = drop.addComponent<engine::SpringJoint2D>();
-        spring.connectedBody = point.ref();
-        spring.frequency = 3.f;
-        spring.dampingRatio = 0.5f;
+        spring.setConnectedBody(point.ref());
+        spring.setFrequency(3.f);
+        spring.setDampingRatio(0.5f);
         return drop.addComponent<TapToDrop>();
     }
 };
