@@ -287,7 +287,8 @@ void PhysicsWorld::syncIn() {
     }
     m.moved.clear();
     ++m.round;
-    for (Joint2D* j : m.changedJoints) j->syncBeforeStep();
+    // Index loops: syncing one may queue more (a collider that rebuilds queues itself again).
+    for (std::size_t i = 0; i < m.changedJoints.size(); ++i) m.changedJoints[i]->syncBeforeStep();
     m.changedJoints.clear();
     for (Rigidbody2D* rb : m.movedBodies) {
         rb->moveStale_ = false;
@@ -304,7 +305,6 @@ void PhysicsWorld::syncIn() {
         if (rb->freezePositionY_) v.y = 0.f;
         b->SetLinearVelocity(v);
     }
-    // Index loop: a collider that rebuilds may queue itself or others again, at the end.
     for (std::size_t i = 0; i < m.changedColliders.size(); ++i) {
         m.changedColliders[i]->syncBeforeStep();
     }
