@@ -92,7 +92,7 @@ class LayerWorld {
         engine::Engine::BuildScope scope(engine_);
         engine::GameObject& ground = engine_.createObject("ground");
         ground.transform().setPosition({0.f, -0.5f, 0.f});
-        ground.addComponent<engine::BoxCollider2D>().size = {100.f, 1.f};
+        ground.addComponent<engine::BoxCollider2D>().setSize({100.f, 1.f});
         for (int i = 0; i < kBodies; ++i) {
             engine::GameObject& o = engine_.createObject("box" + std::to_string(i));
             const b2Vec2 p = boxPosition(i);

@@ -1,11 +1,14 @@
 #pragma once
 // A copy of a Box2D world as a bare b2World: every body with its state, every fixture and the
 // joints of the kinds the engine makes, so that bare Box2D can step the same world the physics
-// layer steps.
+// layer steps. Box2D puts what is made first at the end of its lists; the copy is made from the
+// end, so that its lists keep the original's order: the solver's order changes its step time by
+// several per cent, which is not the layer's cost.
 #include <box2d/box2d.h>
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace bench {
 
@@ -24,7 +27,10 @@ inline RecordedWorld recordWorld(b2World& from) {
     out.world->SetContinuousPhysics(from.GetContinuousPhysics());
     out.world->SetWarmStarting(from.GetWarmStarting());
     std::map<const b2Body*, b2Body*> copies;
-    for (b2Body* b = from.GetBodyList(); b != nullptr; b = b->GetNext()) {
+    std::vector<b2Body*> bodies;
+    for (b2Body* b = from.GetBodyList(); b != nullptr; b = b->GetNext()) bodies.push_back(b);
+    for (auto it = bodies.rbegin(); it != bodies.rend(); ++it) {
+        b2Body* b = *it;
         b2BodyDef def;
         def.type = b->GetType();
         def.position = b->GetPosition();
@@ -40,7 +46,12 @@ inline RecordedWorld recordWorld(b2World& from) {
         def.enabled = b->IsEnabled();
         def.gravityScale = b->GetGravityScale();
         b2Body* copy = out.world->CreateBody(&def);
+        std::vector<b2Fixture*> fixtures;
         for (b2Fixture* f = b->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+            fixtures.push_back(f);
+        }
+        for (auto fit = fixtures.rbegin(); fit != fixtures.rend(); ++fit) {
+            b2Fixture* f = *fit;
             b2FixtureDef fd;
             fd.shape = f->GetShape();  // CreateFixture clones it
             fd.friction = f->GetFriction();
@@ -58,7 +69,10 @@ inline RecordedWorld recordWorld(b2World& from) {
         copies[b] = copy;
         ++out.bodies;
     }
-    for (b2Joint* j = from.GetJointList(); j != nullptr; j = j->GetNext()) {
+    std::vector<b2Joint*> joints;
+    for (b2Joint* j = from.GetJointList(); j != nullptr; j = j->GetNext()) joints.push_back(j);
+    for (auto jit = joints.rbegin(); jit != joints.rend(); ++jit) {
+        b2Joint* j = *jit;
         b2Body* a = copies[j->GetBodyA()];
         b2Body* b = copies[j->GetBodyB()];
         switch (j->GetType()) {

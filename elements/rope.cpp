@@ -65,13 +65,13 @@ void Rope::buildChain() {
         engine::GameObject& copy =
             engine().instantiate(*link, root + engine::Vec3(0.f, static_cast<float>(i), 0.f));
         if (auto* hinge = copy.getComponent<engine::HingeJoint2D>()) {
-            hinge->connectedBody =
-                previous != nullptr ? previous->gameObject().ref() : engine::ObjectRef{};
+            hinge->setConnectedBody(previous != nullptr ? previous->gameObject().ref()
+                                                        : engine::ObjectRef{});
             // Without a hook the first link turns about where it is made, not the world's origin.
-            if (previous == nullptr && !hinge->autoConfigureConnectedAnchor) {
+            if (previous == nullptr && !hinge->autoConfigureConnectedAnchor()) {
                 const engine::Vec3 at = copy.transform().transformPoint(
-                    engine::Vec3(hinge->anchor.x, hinge->anchor.y, 0.f));
-                hinge->connectedAnchor = {at.x, at.y};
+                    engine::Vec3(hinge->anchor().x, hinge->anchor().y, 0.f));
+                hinge->setConnectedAnchor({at.x, at.y});
             }
         }
         copy.setParent(&gameObject());

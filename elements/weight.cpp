@@ -159,10 +159,10 @@ void Weight::ConnectRopeEnd(engine::Rigidbody2D* endRB) {
     }
     joint = gameObject().getComponentRef<engine::HingeJoint2D>();
     linkrb = endRB->gameObject().getComponentRef<engine::Rigidbody2D>();
-    hinge->autoConfigureConnectedAnchor = false;
-    hinge->connectedBody = endRB->gameObject().ref();
-    hinge->anchor = {0.f, -distanceFromChainEnd};
-    hinge->connectedAnchor = {0.f, 0.f};  // the link's origin
+    hinge->setAutoConfigureConnectedAnchor(false);
+    hinge->setConnectedBody(endRB->gameObject().ref());
+    hinge->setAnchor({0.f, -distanceFromChainEnd});
+    hinge->setConnectedAnchor({0.f, 0.f});  // the link's origin
     engine::GameObject* root = endRB->gameObject().parent();
     tf = root != nullptr ? root->ref() : engine::ObjectRef{};
 }

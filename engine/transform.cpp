@@ -65,17 +65,22 @@ Vec3 Transform::inverseTransformPoint(Vec3 world) const {
 }
 
 void Transform::setPlanarPose(float x, float y, float degrees) {
-    const Quat turn = rotationAboutViewAxis(degrees);
     const Transform* p = parentTransform();
     if (p == nullptr) {
         localPosition_ = {x, y, localPosition_.z};
-        localRotation_ = turn;
+        localRotation_ = rotationAboutViewAxis(degrees);
     } else {
-        const DrawnPose parent = p->worldPose();
-        const float z = parent.transformPoint(localPosition_).z;
-        localPosition_ = inverseOf(parent, {x, y, z});
-        localRotation_ = glm::inverse(parent.rotation) * turn;
+        setPlanarPoseUnder(p->worldPose(), x, y, degrees);
+        return;
     }
+    changed();
+}
+
+void Transform::setPlanarPoseUnder(const DrawnPose& parent, float x, float y, float degrees) {
+    const Quat turn = rotationAboutViewAxis(degrees);
+    const float z = parent.transformPoint(localPosition_).z;
+    localPosition_ = inverseOf(parent, {x, y, z});
+    localRotation_ = glm::inverse(parent.rotation) * turn;
     changed();
 }
 

@@ -101,6 +101,9 @@ class Transform {
     const Transform* parentTransform() const;
     // Position, rotation and scale in the world, from one walk up the parents.
     DrawnPose worldPose() const;
+    // setPlanarPose under a parent whose world pose the caller has already: bodies written
+    // back under one parent share its walk.
+    void setPlanarPoseUnder(const DrawnPose& parent, float x, float y, float degrees);
 
     GameObject* owner_;
     Vec3 localPosition_{0.f};

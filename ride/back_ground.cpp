@@ -34,7 +34,7 @@ void BackGround::update() {
         }
         return;
     }
-    if (distance > box->size.x * static_cast<float>(dis)) {
+    if (distance > box->size().x * static_cast<float>(dis)) {
         engine().destroy(gameObject());
         --GameManager::bg_clone_count;
         if (returnsTwo(gameObject().name())) --GameManager::bg_clone_count;

@@ -357,7 +357,7 @@ float GameManager::width(TemplateRef segment) {
                            "\" has no BoxCollider2D");
         return 0.f;
     }
-    return box->size.x;
+    return box->size().x;
 }
 
 bool GameManager::isGroundName(std::string_view name) {

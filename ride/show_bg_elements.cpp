@@ -92,7 +92,7 @@ void Show_Bg_Elements::showFeaturedElement() {
             gameObject().name() + "\" shows no featured element");
         return;
     }
-    const float w = box->size.x;
+    const float w = box->size().x;
     if (const ELementObj* entry = generator->takeNext()) {
         createElement(entry->obj, w * 0.5f + kFeaturedAhead, entry->y);
     }

@@ -46,7 +46,7 @@ float TrainSingnal::areaRightEdge() const {
     const auto* box = gameObject().getComponent<engine::BoxCollider2D>();
     if (box == nullptr) return x;
     const float scale = std::abs(transform().lossyScale().x);
-    return x + (box->offset.x + box->size.x * 0.5f) * scale;
+    return x + (box->offset().x + box->size().x * 0.5f) * scale;
 }
 
 void TrainSingnal::onTriggerEnter2D(engine::Collider2D& other) {

@@ -23,10 +23,10 @@ std::string firstProblem(std::initializer_list<std::string> problems) {
 std::string Rigidbody2D::validateContent() const {
     using namespace physics_limits;
     // Only a dynamic body's mass reaches the simulation.
-    return firstProblem({bodyType == BodyType::Dynamic ? factor("mass", mass, true) : "",
-                         factor("linearDrag", linearDrag, false),
-                         factor("angularDrag", angularDrag, false),
-                         std::abs(gravityScale) <= kMaxFactor
+    return firstProblem({bodyType_ == BodyType::Dynamic ? factor("mass", mass_, true) : "",
+                         factor("linearDrag", linearDrag_, false),
+                         factor("angularDrag", angularDrag_, false),
+                         std::abs(gravityScale_) <= kMaxFactor
                              ? std::string()
                              : std::string("field \"gravityScale\": must lie within ") +
                                    std::to_string(static_cast<long long>(kMaxFactor)) + " of 0"});
@@ -34,41 +34,41 @@ std::string Rigidbody2D::validateContent() const {
 
 std::string Collider2D::validateContent() const {
     using namespace physics_limits;
-    return firstProblem({withinLength("offset", offset), factor("friction", friction, false),
-                         factor("bounciness", bounciness, false),
-                         factor("density", density, false)});
+    return firstProblem({withinLength("offset", offset_), factor("friction", friction_, false),
+                         factor("bounciness", bounciness_, false),
+                         factor("density", density_, false)});
 }
 
 std::string BoxCollider2D::validateContent() const {
     return firstProblem(
-        {physics_limits::positiveSize("size", size), Collider2D::validateContent()});
+        {physics_limits::positiveSize("size", size_), Collider2D::validateContent()});
 }
 
 std::string CircleCollider2D::validateContent() const {
     return firstProblem(
-        {physics_limits::positiveLength("radius", radius), Collider2D::validateContent()});
+        {physics_limits::positiveLength("radius", radius_), Collider2D::validateContent()});
 }
 
 // A joint's anchors sit on bodies within the world's reach; numbers beyond it make the solver
 // produce non-finite poses.
 std::string Joint2D::validateContent() const {
-    return firstProblem({physics_limits::withinLength("anchor", anchor),
-                         physics_limits::withinLength("connectedAnchor", connectedAnchor)});
+    return firstProblem({physics_limits::withinLength("anchor", anchor_),
+                         physics_limits::withinLength("connectedAnchor", connectedAnchor_)});
 }
 
 std::string HingeJoint2D::validateContent() const {
     using namespace physics_limits;
-    return firstProblem({Joint2D::validateContent(), signedFactor("lowerAngle", lowerAngle),
-                         signedFactor("upperAngle", upperAngle),
-                         signedFactor("motorSpeed", motorSpeed),
-                         factor("maxMotorTorque", maxMotorTorque, false)});
+    return firstProblem({Joint2D::validateContent(), signedFactor("lowerAngle", lowerAngle_),
+                         signedFactor("upperAngle", upperAngle_),
+                         signedFactor("motorSpeed", motorSpeed_),
+                         factor("maxMotorTorque", maxMotorTorque_, false)});
 }
 
 std::string SpringJoint2D::validateContent() const {
     using namespace physics_limits;
-    return firstProblem({Joint2D::validateContent(), nonNegativeLength("distance", distance),
-                         factor("frequency", frequency, false),
-                         factor("dampingRatio", dampingRatio, false)});
+    return firstProblem({Joint2D::validateContent(), nonNegativeLength("distance", distance_),
+                         factor("frequency", frequency_, false),
+                         factor("dampingRatio", dampingRatio_, false)});
 }
 
 }  // namespace engine

@@ -52,6 +52,44 @@ void Collider2D::onDestroy() {
     onDisable();
 }
 
+// --- Authored fields -----------------------------------------------------------------------
+
+void Collider2D::noteChanged() {
+    // A collider out of the simulation reads its fields when it is built again.
+    if (queued_ || !wanted_ || world_ == nullptr) return;
+    queued_ = true;
+    world_->queueCollider(*this);
+}
+
+void Collider2D::setOffset(Vec2 value) {
+    offset_ = value;
+    noteChanged();
+}
+void Collider2D::setTrigger(bool value) {
+    isTrigger_ = value;
+    noteChanged();
+}
+void Collider2D::setFriction(float value) {
+    friction_ = value;
+    noteChanged();
+}
+void Collider2D::setBounciness(float value) {
+    bounciness_ = value;
+    noteChanged();
+}
+void Collider2D::setDensity(float value) {
+    density_ = value;
+    noteChanged();
+}
+void BoxCollider2D::setSize(Vec2 value) {
+    size_ = value;
+    noteChanged();
+}
+void CircleCollider2D::setRadius(float value) {
+    radius_ = value;
+    noteChanged();
+}
+
 bool Collider2D::overlapPoint(Vec2 world) const {
     return fixture_ != nullptr && fixture_->TestPoint(toB2(world));
 }
@@ -82,8 +120,8 @@ void Collider2D::build() {
     const Placement placement = placementOn(*body);
     fixture_ = createFixture(*body, placement);
 
-    applied_ = {offset,   shapeParameters(), placement.scale, isTrigger,
-                friction, bounciness,        density};
+    applied_ = {offset_,   shapeParameters(), placement.scale, isTrigger_,
+                friction_, bounciness_,       density_};
     syncedVersion_ = placementVersion();
     placementStale_ = false;
     if (attached_ != nullptr) attached_->applyMass();
@@ -92,7 +130,7 @@ void Collider2D::build() {
 // Where the shape sits in the body's space, from this object's transform.
 Collider2D::Placement Collider2D::placementOn(const b2Body& body) const {
     const Transform& t = transform();
-    const Vec3 centre = t.transformPoint(Vec3(offset.x, offset.y, 0.f));
+    const Vec3 centre = t.transformPoint(Vec3(offset_.x, offset_.y, 0.f));
     const b2Vec2 local = body.GetLocalPoint(b2Vec2(centre.x, centre.y));
     Placement placement;
     placement.center = {local.x, local.y};
@@ -105,7 +143,7 @@ void Collider2D::reshapeInPlace() {
     b2Body* body = fixture_->GetBody();
     const Placement placement = placementOn(*body);
     reshape(*fixture_->GetShape(), placement);
-    applied_.offset = offset;
+    applied_.offset = offset_;
     applied_.shape = shapeParameters();
     applied_.scale = placement.scale;
     syncedVersion_ = placementVersion();
@@ -118,10 +156,10 @@ void Collider2D::reshapeInPlace() {
 b2Fixture* Collider2D::addFixture(b2Body& body, const b2Shape& shape) {
     b2FixtureDef def;
     def.shape = &shape;
-    def.density = std::max(density, 0.f);
-    def.friction = std::max(friction, 0.f);
-    def.restitution = std::max(bounciness, 0.f);
-    def.isSensor = isTrigger;
+    def.density = std::max(density_, 0.f);
+    def.friction = std::max(friction_, 0.f);
+    def.restitution = std::max(bounciness_, 0.f);
+    def.isSensor = isTrigger_;
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(this);
     return body.CreateFixture(&def);
 }
@@ -144,6 +182,7 @@ void Collider2D::destroyFixture() {
 void Collider2D::forgetFixture() {
     fixture_ = nullptr;
     attached_ = nullptr;
+    noteChanged();  // falls back to a body of its own before the next step
 }
 
 void Collider2D::rebuild() {
@@ -159,12 +198,13 @@ std::uint32_t Collider2D::placementVersion() const {
 }
 
 bool Collider2D::fieldsApplied() const {
-    return offset == applied_.offset && isTrigger == applied_.isTrigger &&
-           friction == applied_.friction && bounciness == applied_.bounciness &&
-           density == applied_.density && shapeParameters() == applied_.shape;
+    return offset_ == applied_.offset && isTrigger_ == applied_.isTrigger &&
+           friction_ == applied_.friction && bounciness_ == applied_.bounciness &&
+           density_ == applied_.density && shapeParameters() == applied_.shape;
 }
 
 void Collider2D::syncBeforeStep() {
+    queued_ = false;
     if (fixture_ == nullptr) {
         build();  // e.g. its rigid body went away: fall back to a body of its own
         return;
@@ -178,7 +218,7 @@ void Collider2D::syncBeforeStep() {
 
 void Collider2D::syncChanged() {
     const Transform& t = transform();
-    bool resize = absScale(t) != applied_.scale || offset != applied_.offset ||
+    bool resize = absScale(t) != applied_.scale || offset_ != applied_.offset ||
                   shapeParameters() != applied_.shape;
     if (ownBody_ != nullptr ||
         (attached_ != nullptr && &attached_->gameObject() != &gameObject())) {
@@ -198,10 +238,10 @@ void Collider2D::syncChanged() {
         }
     }
     if (resize) reshapeInPlace();
-    if (isTrigger != applied_.isTrigger) fixture_->SetSensor(isTrigger);
-    if (friction != applied_.friction || bounciness != applied_.bounciness) {
-        fixture_->SetFriction(std::max(friction, 0.f));
-        fixture_->SetRestitution(std::max(bounciness, 0.f));
+    if (isTrigger_ != applied_.isTrigger) fixture_->SetSensor(isTrigger_);
+    if (friction_ != applied_.friction || bounciness_ != applied_.bounciness) {
+        fixture_->SetFriction(std::max(friction_, 0.f));
+        fixture_->SetRestitution(std::max(bounciness_, 0.f));
         // Touching contacts mixed the old values when they began.
         for (b2ContactEdge* e = fixture_->GetBody()->GetContactList(); e != nullptr; e = e->next) {
             b2Contact* c = e->contact;
@@ -210,14 +250,14 @@ void Collider2D::syncChanged() {
             c->ResetRestitution();
         }
     }
-    if (density != applied_.density) {
-        fixture_->SetDensity(std::max(density, 0.f));
+    if (density_ != applied_.density) {
+        fixture_->SetDensity(std::max(density_, 0.f));
         if (attached_ != nullptr) attached_->applyMass();
     }
-    applied_.isTrigger = isTrigger;
-    applied_.friction = friction;
-    applied_.bounciness = bounciness;
-    applied_.density = density;
+    applied_.isTrigger = isTrigger_;
+    applied_.friction = friction_;
+    applied_.bounciness = bounciness_;
+    applied_.density = density_;
 }
 
 // --- Shapes --------------------------------------------------------------------------------
@@ -229,8 +269,8 @@ b2Fixture* BoxCollider2D::createFixture(b2Body& body, const Placement& placement
 }
 
 void BoxCollider2D::reshape(b2Shape& shape, const Placement& placement) const {
-    const float hx = std::max(std::abs(size.x) * placement.scale.x * 0.5f, kMinExtent);
-    const float hy = std::max(std::abs(size.y) * placement.scale.y * 0.5f, kMinExtent);
+    const float hx = std::max(std::abs(size_.x) * placement.scale.x * 0.5f, kMinExtent);
+    const float hy = std::max(std::abs(size_.y) * placement.scale.y * 0.5f, kMinExtent);
     static_cast<b2PolygonShape&>(shape).SetAsBox(hx, hy, toB2(placement.center), placement.angle);
 }
 
@@ -244,7 +284,7 @@ void CircleCollider2D::reshape(b2Shape& shape, const Placement& placement) const
     auto& circle = static_cast<b2CircleShape&>(shape);
     circle.m_p = toB2(placement.center);
     circle.m_radius =
-        std::max(std::abs(radius) * std::max(placement.scale.x, placement.scale.y), kMinExtent);
+        std::max(std::abs(radius_) * std::max(placement.scale.x, placement.scale.y), kMinExtent);
 }
 
 }  // namespace engine

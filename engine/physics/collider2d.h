@@ -20,16 +20,22 @@ class Rigidbody2D;
 
 // Base of the 2D colliders. A collider attaches to the rigid body on its object or an ancestor;
 // without one it gets a static body of its own that follows the object. Sizes are scaled by the
-// object's lossy scale. Field changes take effect at the next physics step.
+// object's lossy scale. The setters take effect at the next physics step: they put the
+// collider on the world's list of changed ones, so that a step looks only at what changed.
 class Collider2D : public Component {
   public:
-    Vec2 offset{0.f};  // in the object's space, scaled with it
-    bool isTrigger = false;
-    float friction = 0.4f;
-    float bounciness = 0.f;
-    float density = 1.f;
-
     ~Collider2D() override;
+
+    Vec2 offset() const { return offset_; }  // in the object's space, scaled with it
+    void setOffset(Vec2 value);
+    bool isTrigger() const { return isTrigger_; }
+    void setTrigger(bool value);
+    float friction() const { return friction_; }
+    void setFriction(float value);
+    float bounciness() const { return bounciness_; }
+    void setBounciness(float value);
+    float density() const { return density_; }
+    void setDensity(float value);
 
     std::string validateContent() const override;
 
@@ -59,6 +65,12 @@ class Collider2D : public Component {
     virtual Vec2 shapeParameters() const = 0;
     b2Fixture* addFixture(b2Body& body, const b2Shape& shape);
     void rebuild();
+    // An authored number changed: looked at before the next step.
+    void noteChanged();
+
+    // Reflection reads and writes the authored fields through member pointers.
+    template <class T>
+    static void reflectCommon(content::Fields<T>& f);
 
   private:
     friend class PhysicsWorld;
@@ -92,12 +104,20 @@ class Collider2D : public Component {
     std::uint32_t index_ = 0;
     std::uint32_t syncedVersion_ = 0;  // transform versions from this object up to its body's
     bool placementStale_ = false;      // game code moved it, or something above it
+    bool queued_ = false;              // on the world's list of changed colliders
     Applied applied_;
+
+    Vec2 offset_{0.f};
+    bool isTrigger_ = false;
+    float friction_ = 0.4f;
+    float bounciness_ = 0.f;
+    float density_ = 1.f;
 };
 
 class BoxCollider2D : public Collider2D {
   public:
-    Vec2 size{1.f, 1.f};  // authored size, before the object's scale
+    Vec2 size() const { return size_; }  // authored size, before the object's scale
+    void setSize(Vec2 value);
 
     static void reflect(content::Fields<BoxCollider2D>& f);
     std::string validateContent() const override;
@@ -105,12 +125,16 @@ class BoxCollider2D : public Collider2D {
   protected:
     b2Fixture* createFixture(b2Body& body, const Placement& placement) override;
     void reshape(b2Shape& shape, const Placement& placement) const override;
-    Vec2 shapeParameters() const override { return size; }
+    Vec2 shapeParameters() const override { return size_; }
+
+  private:
+    Vec2 size_{1.f, 1.f};
 };
 
 class CircleCollider2D : public Collider2D {
   public:
-    float radius = 0.5f;  // scaled by the larger of the object's x and y scale
+    float radius() const { return radius_; }  // scaled by the larger of the object's x and y scale
+    void setRadius(float value);
 
     static void reflect(content::Fields<CircleCollider2D>& f);
     std::string validateContent() const override;
@@ -118,7 +142,10 @@ class CircleCollider2D : public Collider2D {
   protected:
     b2Fixture* createFixture(b2Body& body, const Placement& placement) override;
     void reshape(b2Shape& shape, const Placement& placement) const override;
-    Vec2 shapeParameters() const override { return {radius, 0.f}; }
+    Vec2 shapeParameters() const override { return {radius_, 0.f}; }
+
+  private:
+    float radius_ = 0.5f;
 };
 
 }  // namespace engine

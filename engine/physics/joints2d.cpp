@@ -51,8 +51,8 @@ void Joint2D::onDestroy() {
 
 Joint2D::Connection Joint2D::connection() const {
     // A configured connected anchor is the joint's own output, not a change to react to.
-    return {connectedBody, anchor, autoConfigureConnectedAnchor ? Vec2(0.f) : connectedAnchor,
-            autoConfigureConnectedAnchor, enableCollision};
+    return {connectedBody_, anchor_, autoConfigureConnectedAnchor_ ? Vec2(0.f) : connectedAnchor_,
+            autoConfigureConnectedAnchor_, enableCollision_};
 }
 
 void Joint2D::makeJoint() {
@@ -66,9 +66,9 @@ void Joint2D::makeJoint() {
         return;
     }
     b2Body* a = nullptr;
-    if (connectedBody.empty()) {
+    if (connectedBody_.empty()) {
         a = &world_->ground();
-    } else if (GameObject* other = connectedBody.get()) {
+    } else if (GameObject* other = connectedBody_.get()) {
         auto* otherBody = other->getComponent<Rigidbody2D>();
         a = otherBody != nullptr ? otherBody->body() : nullptr;
         if (a == nullptr) {
@@ -104,7 +104,36 @@ void Joint2D::forgetJoint() {
     joint_ = nullptr;
 }
 
+void Joint2D::noteChanged() {
+    // A joint out of the simulation is made from its fields when it comes back.
+    if (queued_ || !registered_ || world_ == nullptr) return;
+    queued_ = true;
+    world_->queueJoint(*this);
+}
+
+void Joint2D::setConnectedBody(ObjectRef value) {
+    connectedBody_ = value;
+    noteChanged();
+}
+void Joint2D::setAnchor(Vec2 value) {
+    anchor_ = value;
+    noteChanged();
+}
+void Joint2D::setConnectedAnchor(Vec2 value) {
+    connectedAnchor_ = value;
+    noteChanged();
+}
+void Joint2D::setAutoConfigureConnectedAnchor(bool value) {
+    autoConfigureConnectedAnchor_ = value;
+    noteChanged();
+}
+void Joint2D::setEnableCollision(bool value) {
+    enableCollision_ = value;
+    noteChanged();
+}
+
 void Joint2D::syncBeforeStep() {
+    queued_ = false;
     if (connection() != made_) {
         destroyJoint();
         makeJoint();
@@ -116,34 +145,34 @@ void Joint2D::syncBeforeStep() {
 // --- HingeJoint2D --------------------------------------------------------------------------
 
 HingeJoint2D::Live HingeJoint2D::live() const {
-    Live l{useLimits, lowerAngle, upperAngle, useMotor, motorSpeed, maxMotorTorque};
+    Live l{useLimits_, lowerAngle_, upperAngle_, useMotor_, motorSpeed_, maxMotorTorque_};
     if (l.lowerAngle > l.upperAngle) std::swap(l.lowerAngle, l.upperAngle);
     return l;
 }
 
 b2Joint* HingeJoint2D::createJoint(b2Body& a, b2Body& b) {
-    const b2Vec2 worldAnchor = b.GetWorldPoint(toB2(anchor));
-    if (autoConfigureConnectedAnchor) connectedAnchor = fromB2(a.GetLocalPoint(worldAnchor));
+    const b2Vec2 worldAnchor = b.GetWorldPoint(toB2(anchor_));
+    if (autoConfigureConnectedAnchor_) connectedAnchor_ = fromB2(a.GetLocalPoint(worldAnchor));
     const Live l = live();
     b2RevoluteJointDef def;
     def.bodyA = &a;
     def.bodyB = &b;
-    def.localAnchorA = toB2(connectedAnchor);
-    def.localAnchorB = toB2(anchor);
+    def.localAnchorA = toB2(connectedAnchor_);
+    def.localAnchorB = toB2(anchor_);
     def.referenceAngle = b.GetAngle() - a.GetAngle();
-    def.collideConnected = enableCollision;
+    def.collideConnected = enableCollision_;
     def.enableLimit = l.useLimits;
     def.lowerAngle = l.lowerAngle * kDegToRad;
     def.upperAngle = l.upperAngle * kDegToRad;
     def.enableMotor = l.useMotor;
     def.motorSpeed = l.motorSpeed * kDegToRad;
     def.maxMotorTorque = std::max(l.maxMotorTorque, 0.f);
-    applied_ = Live{useLimits, lowerAngle, upperAngle, useMotor, motorSpeed, maxMotorTorque};
+    applied_ = Live{useLimits_, lowerAngle_, upperAngle_, useMotor_, motorSpeed_, maxMotorTorque_};
     return a.GetWorld()->CreateJoint(&def);
 }
 
 void HingeJoint2D::applyLive() {
-    const Live now{useLimits, lowerAngle, upperAngle, useMotor, motorSpeed, maxMotorTorque};
+    const Live now{useLimits_, lowerAngle_, upperAngle_, useMotor_, motorSpeed_, maxMotorTorque_};
     if (now == applied_) return;
     applied_ = now;
     const Live l = live();
@@ -155,6 +184,31 @@ void HingeJoint2D::applyLive() {
     r->SetMaxMotorTorque(std::max(l.maxMotorTorque, 0.f));
 }
 
+void HingeJoint2D::setUseLimits(bool value) {
+    useLimits_ = value;
+    noteChanged();
+}
+void HingeJoint2D::setLowerAngle(float degrees) {
+    lowerAngle_ = degrees;
+    noteChanged();
+}
+void HingeJoint2D::setUpperAngle(float degrees) {
+    upperAngle_ = degrees;
+    noteChanged();
+}
+void HingeJoint2D::setUseMotor(bool value) {
+    useMotor_ = value;
+    noteChanged();
+}
+void HingeJoint2D::setMotorSpeed(float degreesPerSecond) {
+    motorSpeed_ = degreesPerSecond;
+    noteChanged();
+}
+void HingeJoint2D::setMaxMotorTorque(float value) {
+    maxMotorTorque_ = value;
+    noteChanged();
+}
+
 float HingeJoint2D::jointAngle() const {
     if (joint_ == nullptr) return 0.f;
     return static_cast<const b2RevoluteJoint*>(joint_)->GetJointAngle() * kRadToDeg;
@@ -164,23 +218,40 @@ float HingeJoint2D::jointAngle() const {
 
 SpringJoint2D::SpringJoint2D() {
     // The spring's ends are where they are authored; both would coincide otherwise.
-    autoConfigureConnectedAnchor = false;
+    autoConfigureConnectedAnchor_ = false;
+}
+
+void SpringJoint2D::setDistance(float value) {
+    distance_ = value;
+    noteChanged();
+}
+void SpringJoint2D::setAutoConfigureDistance(bool value) {
+    autoConfigureDistance_ = value;
+    noteChanged();
+}
+void SpringJoint2D::setFrequency(float value) {
+    frequency_ = value;
+    noteChanged();
+}
+void SpringJoint2D::setDampingRatio(float value) {
+    dampingRatio_ = value;
+    noteChanged();
 }
 
 b2Joint* SpringJoint2D::createJoint(b2Body& a, b2Body& b) {
-    const b2Vec2 worldB = b.GetWorldPoint(toB2(anchor));
-    if (autoConfigureConnectedAnchor) connectedAnchor = fromB2(a.GetLocalPoint(worldB));
-    const b2Vec2 worldA = a.GetWorldPoint(toB2(connectedAnchor));
-    if (autoConfigureDistance) distance = (worldA - worldB).Length();
+    const b2Vec2 worldB = b.GetWorldPoint(toB2(anchor_));
+    if (autoConfigureConnectedAnchor_) connectedAnchor_ = fromB2(a.GetLocalPoint(worldB));
+    const b2Vec2 worldA = a.GetWorldPoint(toB2(connectedAnchor_));
+    if (autoConfigureDistance_) distance_ = (worldA - worldB).Length();
     b2DistanceJointDef def;
     def.bodyA = &a;
     def.bodyB = &b;
-    def.localAnchorA = toB2(connectedAnchor);
-    def.localAnchorB = toB2(anchor);
-    def.length = std::max(distance, b2_linearSlop);
-    def.collideConnected = enableCollision;
-    if (frequency > 0.f) {
-        b2LinearStiffness(def.stiffness, def.damping, frequency, std::max(dampingRatio, 0.f), &a,
+    def.localAnchorA = toB2(connectedAnchor_);
+    def.localAnchorB = toB2(anchor_);
+    def.length = std::max(distance_, b2_linearSlop);
+    def.collideConnected = enableCollision_;
+    if (frequency_ > 0.f) {
+        b2LinearStiffness(def.stiffness, def.damping, frequency_, std::max(dampingRatio_, 0.f), &a,
                           &b);
         def.minLength = 0.f;
         def.maxLength = FLT_MAX;
@@ -194,12 +265,12 @@ b2Joint* SpringJoint2D::createJoint(b2Body& a, b2Body& b) {
 
 void SpringJoint2D::applySpring() {
     auto* d = static_cast<b2DistanceJoint*>(joint_);
-    const float length = d->SetLength(std::max(distance, b2_linearSlop));
-    if (frequency > 0.f) {
+    const float length = d->SetLength(std::max(distance_, b2_linearSlop));
+    if (frequency_ > 0.f) {
         float stiffness = 0.f;
         float damping = 0.f;
-        b2LinearStiffness(stiffness, damping, frequency, std::max(dampingRatio, 0.f), d->GetBodyA(),
-                          d->GetBodyB());
+        b2LinearStiffness(stiffness, damping, frequency_, std::max(dampingRatio_, 0.f),
+                          d->GetBodyA(), d->GetBodyB());
         d->SetMaxLength(FLT_MAX);
         d->SetMinLength(0.f);
         d->SetStiffness(stiffness);

@@ -74,38 +74,59 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2DestructionListener {
         if (auto* j = reinterpret_cast<Joint2D*>(joint->GetUserData().pointer)) j->forgetJoint();
     }
 
+    // A Rigidbody2D's body, kept beside it so that the write-back finds the awake ones
+    // without visiting the components.
+    struct BodyEntry {
+        b2Body* body;
+        Rigidbody2D* rb;
+        bool settled;  // its step poses are equal: nothing to record while it rests
+    };
+
     Engine& engine;
     b2World world;
     b2Body* ground = nullptr;
-    std::vector<Rigidbody2D*> bodies;    // every existing body of a Rigidbody2D
-    std::vector<Collider2D*> colliders;  // every enabled collider on an active object
-    std::vector<Joint2D*> joints;        // every started, enabled joint
-    std::vector<Begin> begins;           // filled during the step
-    std::vector<Begin> delivering;       // being dispatched
-    std::vector<Component*> targets;     // snapshot of an object's components
-    std::vector<ObjectRef> moved;        // watched objects changed since the last step
-    std::uint32_t round = 1;             // steps taken; a transform is reported once per round
-    bool writingBack = false;            // moves are the world's own, not game code's
+    std::vector<BodyEntry> bodies;              // every existing body of a Rigidbody2D
+    std::vector<Collider2D*> colliders;         // every enabled collider on an active object
+    std::vector<Collider2D*> changedColliders;  // fields or placement changed since the step
+    std::vector<Joint2D*> changedJoints;        // fields changed since the step
+    std::vector<Rigidbody2D*> movedBodies;      // game code moved them since the step
+    std::vector<Rigidbody2D*> frozenBodies;     // with a frozen position axis
+    std::vector<Rigidbody2D*> awake;            // written back in this step
+    // The world pose of the parent last written back under, during the write-back.
+    const GameObject* poseParent = nullptr;
+    std::uint32_t poseParentKey = 0;
+    DrawnPose poseOfParent;
+    std::vector<Joint2D*> joints;     // every started, enabled joint
+    std::vector<Begin> begins;        // filled during the step
+    std::vector<Begin> delivering;    // being dispatched
+    std::vector<Component*> targets;  // snapshot of an object's components
+    std::vector<ObjectRef> moved;     // watched objects changed since the last step
+    std::uint32_t round = 1;          // steps taken; a transform is reported once per round
+    bool writingBack = false;         // moves are the world's own, not game code's
 };
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
 
 PhysicsWorld::~PhysicsWorld() {
     // Components outliving the world must not touch it.
-    for (Rigidbody2D* rb : impl_->bodies) {
-        rb->body_ = nullptr;
-        rb->world_ = nullptr;
+    for (const Impl::BodyEntry& e : impl_->bodies) {
+        e.rb->body_ = nullptr;
+        e.rb->world_ = nullptr;
+        e.rb->moveStale_ = false;
+        e.rb->frozenListed_ = false;
     }
     for (Collider2D* c : impl_->colliders) {
         c->fixture_ = nullptr;
         c->ownBody_ = nullptr;
         c->attached_ = nullptr;
         c->wanted_ = false;
+        c->queued_ = false;
         c->world_ = nullptr;
     }
     for (Joint2D* j : impl_->joints) {
         j->joint_ = nullptr;
         j->registered_ = false;
+        j->queued_ = false;
         j->world_ = nullptr;
     }
     impl_->world.SetDestructionListener(nullptr);
@@ -157,8 +178,12 @@ void PhysicsWorld::markMoved(GameObject& o) {
     for (const auto& c : o.components()) {
         if (auto* collider = dynamic_cast<Collider2D*>(c.get())) {
             collider->placementStale_ = true;
+            collider->noteChanged();
         } else if (auto* rb = dynamic_cast<Rigidbody2D*>(c.get())) {
-            rb->moveStale_ = true;
+            if (rb->body_ != nullptr && rb->world_ == this && !rb->moveStale_) {
+                rb->moveStale_ = true;
+                impl_->movedBodies.push_back(rb);
+            }
         }
     }
     for (GameObject* child : o.children()) markMoved(*child);
@@ -167,10 +192,35 @@ void PhysicsWorld::markMoved(GameObject& o) {
 void PhysicsWorld::addBody(Rigidbody2D& rb) {
     watch(rb.gameObject());
     rb.index_ = static_cast<std::uint32_t>(impl_->bodies.size());
-    impl_->bodies.push_back(&rb);
+    impl_->bodies.push_back({rb.body_, &rb, false});
+    updateFrozen(rb);
 }
 void PhysicsWorld::removeBody(Rigidbody2D& rb) {
-    eraseIndexed(impl_->bodies, rb, &Rigidbody2D::index_);
+    Impl& m = *impl_;
+    const std::uint32_t i = rb.index_;
+    if (i < m.bodies.size() && m.bodies[i].rb == &rb) {
+        m.bodies[i] = m.bodies.back();
+        m.bodies[i].rb->index_ = i;
+        m.bodies.pop_back();
+    }
+    if (rb.moveStale_) {
+        rb.moveStale_ = false;
+        std::erase(m.movedBodies, &rb);
+    }
+    if (rb.frozenListed_) {
+        rb.frozenListed_ = false;
+        std::erase(m.frozenBodies, &rb);
+    }
+}
+void PhysicsWorld::updateFrozen(Rigidbody2D& rb) {
+    const bool frozen = rb.freezesPosition() && rb.body_ != nullptr;
+    if (frozen == rb.frozenListed_) return;
+    rb.frozenListed_ = frozen;
+    if (frozen) {
+        impl_->frozenBodies.push_back(&rb);
+    } else {
+        std::erase(impl_->frozenBodies, &rb);
+    }
 }
 void PhysicsWorld::addCollider(Collider2D& c) {
     watch(c.gameObject());
@@ -179,6 +229,13 @@ void PhysicsWorld::addCollider(Collider2D& c) {
 }
 void PhysicsWorld::removeCollider(Collider2D& c) {
     eraseIndexed(impl_->colliders, c, &Collider2D::index_);
+    if (c.queued_) {
+        c.queued_ = false;
+        std::erase(impl_->changedColliders, &c);
+    }
+}
+void PhysicsWorld::queueCollider(Collider2D& c) {
+    impl_->changedColliders.push_back(&c);
 }
 void PhysicsWorld::addJoint(Joint2D& j) {
     j.index_ = static_cast<std::uint32_t>(impl_->joints.size());
@@ -186,6 +243,13 @@ void PhysicsWorld::addJoint(Joint2D& j) {
 }
 void PhysicsWorld::removeJoint(Joint2D& j) {
     eraseIndexed(impl_->joints, j, &Joint2D::index_);
+    if (j.queued_) {
+        j.queued_ = false;
+        std::erase(impl_->changedJoints, &j);
+    }
+}
+void PhysicsWorld::queueJoint(Joint2D& j) {
+    impl_->changedJoints.push_back(&j);
 }
 
 PhysicsWorld::ColliderHits PhysicsWorld::overlapPoint(Vec2 world) const {
@@ -217,46 +281,61 @@ void PhysicsWorld::step(float dt) {
 
 void PhysicsWorld::syncIn() {
     Impl& m = *impl_;
-    // Only what game code moved since the last step is looked at again.
+    // Only what game code moved or changed since the last step is looked at again.
     for (const ObjectRef& ref : m.moved) {
         if (GameObject* o = ref.get()) markMoved(*o);
     }
     m.moved.clear();
     ++m.round;
-    for (Joint2D* j : impl_->joints) j->syncBeforeStep();
-    for (Rigidbody2D* rb : impl_->bodies) {
-        b2Body* b = rb->body_;
-        if (!b->IsEnabled()) continue;
-        if (rb->current() != rb->applied_) rb->applyFields();
-        if (rb->moveStale_) {
-            rb->moveStale_ = false;
-            if (versionKey(rb->gameObject()) != rb->syncedVersion_) rb->teleportToTransform();
-        }
-        if ((rb->freezePositionX || rb->freezePositionY) && b->IsAwake()) {
-            b2Vec2 v = b->GetLinearVelocity();
-            if (rb->freezePositionX) v.x = 0.f;
-            if (rb->freezePositionY) v.y = 0.f;
-            b->SetLinearVelocity(v);
-        }
+    // Index loops: syncing one may queue more (a collider that rebuilds queues itself again).
+    for (std::size_t i = 0; i < m.changedJoints.size(); ++i) m.changedJoints[i]->syncBeforeStep();
+    m.changedJoints.clear();
+    for (Rigidbody2D* rb : m.movedBodies) {
+        rb->moveStale_ = false;
+        // A disabled body is put where its object is when it is enabled again.
+        if (!rb->body_->IsEnabled()) continue;
+        if (versionKey(rb->gameObject()) != rb->syncedVersion_) rb->teleportToTransform();
     }
-    // Index loop: a collider that rebuilds keeps its place in the list.
-    for (std::size_t i = 0; i < impl_->colliders.size(); ++i) impl_->colliders[i]->syncBeforeStep();
+    m.movedBodies.clear();
+    for (Rigidbody2D* rb : m.frozenBodies) {
+        b2Body* b = rb->body_;
+        if (!b->IsEnabled() || !b->IsAwake()) continue;
+        b2Vec2 v = b->GetLinearVelocity();
+        if (rb->freezePositionX_) v.x = 0.f;
+        if (rb->freezePositionY_) v.y = 0.f;
+        b->SetLinearVelocity(v);
+    }
+    for (std::size_t i = 0; i < m.changedColliders.size(); ++i) {
+        m.changedColliders[i]->syncBeforeStep();
+    }
+    m.changedColliders.clear();
 }
 
 void PhysicsWorld::syncOut() {
+    Impl& m = *impl_;
     bool wroteBack = false;
-    impl_->writingBack = true;
-    for (Rigidbody2D* rb : impl_->bodies) {
-        b2Body* b = rb->body_;
-        if (!b->IsEnabled() || !b->IsAwake() || b->GetType() == b2_staticBody) continue;
-        if (rb->freezePositionX || rb->freezePositionY) {
+    m.writingBack = true;
+    for (Impl::BodyEntry& e : m.bodies) {
+        b2Body* b = e.body;
+        if (!b->IsAwake() || b->GetType() == b2_staticBody || !b->IsEnabled()) {
+            // At rest: its poses are recorded once more, then stay as they are.
+            if (!e.settled && b->IsEnabled()) {
+                e.rb->recordStepPose();
+                e.settled = true;
+            }
+            continue;
+        }
+        e.settled = false;
+        Rigidbody2D* rb = e.rb;
+        m.awake.push_back(rb);
+        if (rb->freezePositionX_ || rb->freezePositionY_) {
             b2Vec2 v = b->GetLinearVelocity();
             b2Vec2 p = b->GetPosition();
-            if (rb->freezePositionX) {
+            if (rb->freezePositionX_) {
                 v.x = 0.f;
                 p.x = rb->frozenPosition_.x;
             }
-            if (rb->freezePositionY) {
+            if (rb->freezePositionY_) {
                 v.y = 0.f;
                 p.y = rb->frozenPosition_.y;
             }
@@ -264,22 +343,41 @@ void PhysicsWorld::syncOut() {
             if (p != b->GetPosition()) b->SetTransform(p, b->GetAngle());
         }
         const b2Vec2& p = b->GetPosition();
+        GameObject& o = rb->gameObject();
+        GameObject* parent = o.parent();
+        const std::uint32_t parentKey = parent != nullptr ? versionKey(*parent) : 0;
         // Where the step left it, the object already is (unless a body above it was written
         // back in this loop): nothing to write back.
         if (p.x == rb->currentPose_.position.x && p.y == rb->currentPose_.position.y &&
             b->GetAngle() == rb->currentPose_.angle &&
-            versionKey(rb->gameObject()) == rb->syncedVersion_) {
+            parentKey + o.transform().version() == rb->syncedVersion_) {
             continue;
         }
         wroteBack = true;
-        rb->transform().setPlanarPose(p.x, p.y, b->GetAngle() * kRadToDeg);
+        const float degrees = b->GetAngle() * kRadToDeg;
+        if (parent == nullptr) {
+            o.transform().setPlanarPose(p.x, p.y, degrees);
+            continue;
+        }
+        // Bodies of one parent (pooled items under a spawner) share the walk up its chain;
+        // the key tells when a body written back above it moved the chain meanwhile.
+        if (parent != m.poseParent || parentKey != m.poseParentKey) {
+            m.poseParent = parent;
+            m.poseParentKey = parentKey;
+            m.poseOfParent = parent->transform().worldPose();
+        }
+        o.transform().setPlanarPoseUnder(m.poseOfParent, p.x, p.y, degrees);
     }
-    impl_->writingBack = false;
+    m.poseParent = nullptr;
+    m.writingBack = false;
     // Recorded after every write-back: a child body's key includes its parent body's transform.
-    for (Rigidbody2D* rb : impl_->bodies) {
+    // A resting body under a written-back one is left with its old key, as game code had
+    // moved it: it is put back where its body is when it wakes.
+    for (Rigidbody2D* rb : m.awake) {
         if (wroteBack) rb->syncedVersion_ = versionKey(rb->gameObject());
-        if (rb->body_->IsEnabled()) rb->recordStepPose();
+        rb->recordStepPose();
     }
+    m.awake.clear();
 }
 
 namespace {

@@ -66,6 +66,10 @@ class PhysicsWorld {
     static void watch(GameObject& o);
     // Marks the colliders and bodies on `o` and under it for a placement check.
     void markMoved(GameObject& o);
+    // A collider's authored fields or its placement changed: it is synced before the next step.
+    void queueCollider(Collider2D& c);
+    // Keeps the list of bodies with a frozen position axis up to date with `rb`'s fields.
+    void updateFrozen(Rigidbody2D& rb);
 
     void addBody(Rigidbody2D& rb);
     void removeBody(Rigidbody2D& rb);
@@ -73,6 +77,8 @@ class PhysicsWorld {
     void removeCollider(Collider2D& c);
     void addJoint(Joint2D& j);
     void removeJoint(Joint2D& j);
+    // A joint's fields changed: it is synced before the next step.
+    void queueJoint(Joint2D& j);
     // The static body joints without a connected body hang from.
     b2Body& ground();
 

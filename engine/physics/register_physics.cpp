@@ -43,26 +43,6 @@ struct FieldCodec<BodyType> : PlainCopy {
 namespace engine {
 namespace {
 
-// Fields shared by the colliders; members of the base are named with the field type spelled
-// out, as a base member pointer does not deduce against the derived class.
-template <class T>
-void colliderFields(content::Fields<T>& f) {
-    f.template field<Vec2>("offset", &T::offset);
-    f.template field<bool>("isTrigger", &T::isTrigger);
-    f.template field<float>("friction", &T::friction);
-    f.template field<float>("bounciness", &T::bounciness);
-    f.template field<float>("density", &T::density);
-}
-
-template <class T>
-void jointFields(content::Fields<T>& f) {
-    f.template field<ObjectRef>("connectedBody", &T::connectedBody);
-    f.template field<Vec2>("anchor", &T::anchor);
-    f.template field<Vec2>("connectedAnchor", &T::connectedAnchor);
-    f.template field<bool>("autoConfigureConnectedAnchor", &T::autoConfigureConnectedAnchor);
-    f.template field<bool>("enableCollision", &T::enableCollision);
-}
-
 template <class T>
 void addOnce(content::ComponentRegistry& registry, const char* name) {
     if (registry.find(name) == nullptr) registry.add<T>(name);
@@ -70,44 +50,65 @@ void addOnce(content::ComponentRegistry& registry, const char* name) {
 
 }  // namespace
 
+// Fields shared by the colliders; members of the base are named with the field type spelled
+// out, as a base member pointer does not deduce against the derived class. Content is read
+// before the collider starts, so writing the members directly needs no change note.
+template <class T>
+void Collider2D::reflectCommon(content::Fields<T>& f) {
+    f.template field<Vec2>("offset", &T::offset_);
+    f.template field<bool>("isTrigger", &T::isTrigger_);
+    f.template field<float>("friction", &T::friction_);
+    f.template field<float>("bounciness", &T::bounciness_);
+    f.template field<float>("density", &T::density_);
+}
+
+template <class T>
+void Joint2D::reflectCommon(content::Fields<T>& f) {
+    f.template field<ObjectRef>("connectedBody", &T::connectedBody_);
+    f.template field<Vec2>("anchor", &T::anchor_);
+    f.template field<Vec2>("connectedAnchor", &T::connectedAnchor_);
+    f.template field<bool>("autoConfigureConnectedAnchor", &T::autoConfigureConnectedAnchor_);
+    f.template field<bool>("enableCollision", &T::enableCollision_);
+}
+
 void Rigidbody2D::reflect(content::Fields<Rigidbody2D>& f) {
-    f.field("bodyType", &Rigidbody2D::bodyType);
-    f.field("mass", &Rigidbody2D::mass);
-    f.field("gravityScale", &Rigidbody2D::gravityScale);
-    f.field("linearDrag", &Rigidbody2D::linearDrag);
-    f.field("angularDrag", &Rigidbody2D::angularDrag);
-    f.field("freezePositionX", &Rigidbody2D::freezePositionX);
-    f.field("freezePositionY", &Rigidbody2D::freezePositionY);
-    f.field("freezeRotation", &Rigidbody2D::freezeRotation);
-    f.field("interpolate", &Rigidbody2D::interpolate);
+    f.field("bodyType", &Rigidbody2D::bodyType_);
+    f.field("mass", &Rigidbody2D::mass_);
+    f.field("gravityScale", &Rigidbody2D::gravityScale_);
+    f.field("linearDrag", &Rigidbody2D::linearDrag_);
+    f.field("angularDrag", &Rigidbody2D::angularDrag_);
+    f.field("freezePositionX", &Rigidbody2D::freezePositionX_);
+    f.field("freezePositionY", &Rigidbody2D::freezePositionY_);
+    f.field("freezeRotation", &Rigidbody2D::freezeRotation_);
+    f.field("interpolate", &Rigidbody2D::interpolate_);
 }
 
 void BoxCollider2D::reflect(content::Fields<BoxCollider2D>& f) {
-    colliderFields(f);
-    f.field("size", &BoxCollider2D::size);
+    reflectCommon(f);
+    f.field("size", &BoxCollider2D::size_);
 }
 
 void CircleCollider2D::reflect(content::Fields<CircleCollider2D>& f) {
-    colliderFields(f);
-    f.field("radius", &CircleCollider2D::radius);
+    reflectCommon(f);
+    f.field("radius", &CircleCollider2D::radius_);
 }
 
 void HingeJoint2D::reflect(content::Fields<HingeJoint2D>& f) {
-    jointFields(f);
-    f.field("useLimits", &HingeJoint2D::useLimits);
-    f.field("lowerAngle", &HingeJoint2D::lowerAngle);
-    f.field("upperAngle", &HingeJoint2D::upperAngle);
-    f.field("useMotor", &HingeJoint2D::useMotor);
-    f.field("motorSpeed", &HingeJoint2D::motorSpeed);
-    f.field("maxMotorTorque", &HingeJoint2D::maxMotorTorque);
+    reflectCommon(f);
+    f.field("useLimits", &HingeJoint2D::useLimits_);
+    f.field("lowerAngle", &HingeJoint2D::lowerAngle_);
+    f.field("upperAngle", &HingeJoint2D::upperAngle_);
+    f.field("useMotor", &HingeJoint2D::useMotor_);
+    f.field("motorSpeed", &HingeJoint2D::motorSpeed_);
+    f.field("maxMotorTorque", &HingeJoint2D::maxMotorTorque_);
 }
 
 void SpringJoint2D::reflect(content::Fields<SpringJoint2D>& f) {
-    jointFields(f);
-    f.field("distance", &SpringJoint2D::distance);
-    f.field("autoConfigureDistance", &SpringJoint2D::autoConfigureDistance);
-    f.field("frequency", &SpringJoint2D::frequency);
-    f.field("dampingRatio", &SpringJoint2D::dampingRatio);
+    reflectCommon(f);
+    f.field("distance", &SpringJoint2D::distance_);
+    f.field("autoConfigureDistance", &SpringJoint2D::autoConfigureDistance_);
+    f.field("frequency", &SpringJoint2D::frequency_);
+    f.field("dampingRatio", &SpringJoint2D::dampingRatio_);
 }
 
 void registerPhysicsComponents(content::ComponentRegistry& registry) {

@@ -31,8 +31,9 @@ Rigidbody2D::~Rigidbody2D() {
 }
 
 Rigidbody2D::Applied Rigidbody2D::current() const {
-    return {bodyType,        mass,          gravityScale, linearDrag, angularDrag, freezePositionX,
-            freezePositionY, freezeRotation};
+    return {bodyType_,        mass_,          gravityScale_,
+            linearDrag_,      angularDrag_,   freezePositionX_,
+            freezePositionY_, freezeRotation_};
 }
 
 // --- Lifecycle -----------------------------------------------------------------------------
@@ -72,19 +73,19 @@ void Rigidbody2D::createBody() {
     const Transform& t = transform();
     const Vec3 p = t.position();
     b2BodyDef def;
-    def.type = toB2(bodyType);
+    def.type = toB2(bodyType_);
     def.position.Set(p.x, p.y);
     def.angle = t.angleZ() * kDegToRad;
-    def.gravityScale = gravityScale;
-    def.linearDamping = std::max(linearDrag, 0.f);
-    def.angularDamping = std::max(angularDrag, 0.f);
-    def.fixedRotation = freezeRotation;
+    def.gravityScale = gravityScale_;
+    def.linearDamping = std::max(linearDrag_, 0.f);
+    def.angularDamping = std::max(angularDrag_, 0.f);
+    def.fixedRotation = freezeRotation_;
     def.enabled = isActiveAndEnabled();
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(static_cast<Component*>(this));
     body_ = world.world().CreateBody(&def);
     world_ = &world;
-    world.addBody(*this);
     applied_ = current();
+    world.addBody(*this);
     frozenPosition_ = {p.x, p.y};
     syncedVersion_ = versionKey(gameObject());
     resetStepPoses();
@@ -128,6 +129,7 @@ void Rigidbody2D::adoptColliders() {
 void Rigidbody2D::applyFields() {
     if (body_ == nullptr) return;
     const Applied now = current();
+    if (now == applied_) return;  // setting a field to its value does not wake the body
     bool massChanged = now.mass != applied_.mass;
     if (now.bodyType != applied_.bodyType) {
         body_->SetType(toB2(now.bodyType));
@@ -148,6 +150,7 @@ void Rigidbody2D::applyFields() {
     applied_ = now;
     if (massChanged) applyMass();
     if (body_->GetType() == b2_dynamicBody) body_->SetAwake(true);
+    if (world_ != nullptr) world_->updateFrozen(*this);
 }
 
 void Rigidbody2D::applyMass() {
@@ -157,7 +160,7 @@ void Rigidbody2D::applyMass() {
     body_->ResetMassData();
     b2MassData md;
     body_->GetMassData(&md);
-    const float target = std::max(mass, kMinMass);
+    const float target = std::max(mass_, kMinMass);
     const float cc = b2Dot(md.center, md.center);
     const float computedCentral = md.I - md.mass * cc;  // about the centre of mass
     float central = md.mass > 0.f && computedCentral > 0.f ? computedCentral * target / md.mass
@@ -199,7 +202,7 @@ bool Rigidbody2D::movedSinceStep() const {
 void Rigidbody2D::drawnPose(Vec3& position, Quat& rotation) const {
     const Transform& t = transform();
     position = t.position();
-    if (!interpolate || body_ == nullptr || !body_->IsEnabled() || movedSinceStep()) {
+    if (!interpolate_ || body_ == nullptr || !body_->IsEnabled() || movedSinceStep()) {
         rotation = t.rotation();
         return;
     }
@@ -220,8 +223,8 @@ Vec2 Rigidbody2D::velocity() const {
 
 void Rigidbody2D::setVelocity(Vec2 v) {
     if (body_ == nullptr) return;
-    if (freezePositionX) v.x = 0.f;
-    if (freezePositionY) v.y = 0.f;
+    if (freezePositionX_) v.x = 0.f;
+    if (freezePositionY_) v.y = 0.f;
     body_->SetLinearVelocity(toB2(v));
 }
 
@@ -265,24 +268,49 @@ void Rigidbody2D::addTorque(float torque, ForceMode mode) {
 }
 
 void Rigidbody2D::setGravityScale(float scale) {
-    gravityScale = scale;
+    gravityScale_ = scale;
     applyFields();
 }
 
 void Rigidbody2D::setBodyType(BodyType type) {
-    bodyType = type;
+    bodyType_ = type;
     applyFields();
 }
 
 void Rigidbody2D::setMass(float value) {
-    mass = value;
+    mass_ = value;
+    applyFields();
+}
+
+void Rigidbody2D::setLinearDrag(float value) {
+    linearDrag_ = value;
+    applyFields();
+}
+
+void Rigidbody2D::setAngularDrag(float value) {
+    angularDrag_ = value;
+    applyFields();
+}
+
+void Rigidbody2D::setFreezePositionX(bool value) {
+    freezePositionX_ = value;
+    applyFields();
+}
+
+void Rigidbody2D::setFreezePositionY(bool value) {
+    freezePositionY_ = value;
+    applyFields();
+}
+
+void Rigidbody2D::setFreezeRotation(bool value) {
+    freezeRotation_ = value;
     applyFields();
 }
 
 void Rigidbody2D::setConstraints(bool freezeX, bool freezeY, bool freezeRot) {
-    freezePositionX = freezeX;
-    freezePositionY = freezeY;
-    freezeRotation = freezeRot;
+    freezePositionX_ = freezeX;
+    freezePositionY_ = freezeY;
+    freezeRotation_ = freezeRot;
     applyFields();
 }
 

@@ -122,12 +122,12 @@ void SceneRenderer::collectWorld() {
                                     offset.x * std::sin(a) + offset.y * std::cos(a));
             } else if (const auto* box = o->getComponent<BoxCollider2D>()) {
                 // Without a picture, the collider shows where the object is.
-                worldSize = box->size * Vec2(std::fabs(scale.x), std::fabs(scale.y));
-                worldCenter = Vec2(t.transformPoint(Vec3(box->offset, 0.f)));
+                worldSize = box->size() * Vec2(std::fabs(scale.x), std::fabs(scale.y));
+                worldCenter = Vec2(t.transformPoint(Vec3(box->offset(), 0.f)));
             } else if (const auto* circle = o->getComponent<CircleCollider2D>()) {
                 const float s = std::max(std::fabs(scale.x), std::fabs(scale.y));
-                worldSize = Vec2(2.f * circle->radius * s);
-                worldCenter = Vec2(t.transformPoint(Vec3(circle->offset, 0.f)));
+                worldSize = Vec2(2.f * circle->radius() * s);
+                worldCenter = Vec2(t.transformPoint(Vec3(circle->offset(), 0.f)));
                 d.roundness = 0.5f;
             } else {
                 worldSize = Vec2(std::fabs(scale.x), std::fabs(scale.y));

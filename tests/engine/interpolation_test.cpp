@@ -39,10 +39,10 @@ class InterpolationTest : public ::testing::Test {
             o = &e.createObject(name);
             o->transform().setPosition({0.f, 3.f * static_cast<float>(lanes_++), 0.f});
             auto& rb = o->addComponent<Rigidbody2D>();
-            rb.gravityScale = 0.f;
-            rb.linearDrag = 0.f;
-            rb.angularDrag = 0.f;
-            rb.interpolate = interpolate;
+            rb.setGravityScale(0.f);
+            rb.setLinearDrag(0.f);
+            rb.setAngularDrag(0.f);
+            rb.setInterpolate(interpolate);
             o->addComponent<engine::BoxCollider2D>();
         }
         o->getComponent<Rigidbody2D>()->setVelocity({kSpeed, 0.f});

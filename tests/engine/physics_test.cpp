@@ -79,8 +79,8 @@ class PhysicsTest : public ::testing::Test {
         o.transform().setPosition({at.x, at.y, 0.f});
         if (dynamic) o.addComponent<Rigidbody2D>();
         auto& c = o.addComponent<BoxCollider2D>();
-        c.size = size;
-        c.isTrigger = trigger;
+        c.setSize(size);
+        c.setTrigger(trigger);
         return o;
     }
 
@@ -103,19 +103,21 @@ TEST_F(PhysicsTest, BodyFallsUnderGravityAndItsTransformFollows) {
 }
 
 TEST_F(PhysicsTest, GravityScaleZeroKeepsTheBodyStill) {
-    // Through the setter, through the field before waking, and through the field afterwards.
-    const std::vector<std::function<void(Rigidbody2D&)>> ways = {
-        [](Rigidbody2D& rb) { rb.setGravityScale(0.f); },
-        [](Rigidbody2D& rb) { rb.gravityScale = 0.f; },
-    };
-    for (std::size_t i = 0; i < ways.size(); ++i) {
-        GameObject& o = box("still" + std::to_string(i), {3.f * static_cast<float>(i), 5.f});
-        ways[i](*o.getComponent<Rigidbody2D>());
+    // Set before the body is made (read from the field then), and on the live body.
+    for (const bool beforeWaking : {true, false}) {
+        SCOPED_TRACE(beforeWaking ? "before waking" : "on the live body");
+        const std::string name = beforeWaking ? "early" : "late";
+        {
+            Engine::BuildScope scope(e);
+            GameObject& o = box(name, {beforeWaking ? 0.f : 3.f, 5.f});
+            if (beforeWaking) o.getComponent<Rigidbody2D>()->setGravityScale(0.f);
+        }
+        if (!beforeWaking) e.find(name)->getComponent<Rigidbody2D>()->setGravityScale(0.f);
     }
     run(50);
-    for (std::size_t i = 0; i < ways.size(); ++i) {
-        GameObject* o = e.find("still" + std::to_string(i));
-        SCOPED_TRACE(i);
+    for (const char* name : {"early", "late"}) {
+        GameObject* o = e.find(name);
+        SCOPED_TRACE(name);
         EXPECT_NEAR(pos2(*o).y, 5.f, 1e-4f);
         EXPECT_FLOAT_EQ(o->getComponent<Rigidbody2D>()->speed(), 0.f);
     }
@@ -134,8 +136,8 @@ TEST_F(PhysicsTest, ForceOffTheCentreTurnsTheBodyUnlessRotationIsFrozen) {
             Engine::BuildScope scope(local);
             o = &local.createObject("cart");
             auto& rb = o->addComponent<Rigidbody2D>();
-            rb.gravityScale = 0.f;
-            rb.freezeRotation = c.freezeRotation;
+            rb.setGravityScale(0.f);
+            rb.setFreezeRotation(c.freezeRotation);
             o->addComponent<BoxCollider2D>();
         }
         auto* rb = o->getComponent<Rigidbody2D>();
@@ -180,7 +182,7 @@ TEST_F(PhysicsTest, AuthoredMassReplacesTheDensityMass) {
     EXPECT_FLOAT_EQ(rb->body()->GetMass(), 1.f);
     rb->setMass(3.f);
     EXPECT_FLOAT_EQ(rb->body()->GetMass(), 3.f);
-    rb->mass = 5.f;  // a field change lands at the next step
+    rb->setMass(5.f);
     e.step(kDt);
     EXPECT_FLOAT_EQ(rb->body()->GetMass(), 5.f);
 }
@@ -309,7 +311,7 @@ TEST_F(PhysicsTest, ResizingARestingColliderKeepsItsContact) {
     run(50);
     ASSERT_EQ(onCrate.collisions.size(), 1u);
     crate.transform().setLocalScale({3.f, 1.f, 1.f});
-    crate.getComponent<BoxCollider2D>()->offset = {0.1f, 0.f};
+    crate.getComponent<BoxCollider2D>()->setOffset({0.1f, 0.f});
     run(25);
     EXPECT_EQ(onCrate.collisions.size(), 1u);         // the same contact, not a new one
     const Vec2 edge = pos2(crate) + Vec2(1.5f, 0.f);  // inside only at the new width
@@ -344,12 +346,12 @@ TEST_F(PhysicsTest, CallbackThatDestroysObjectsDoesNotCrash) {
             Engine::BuildScope scope(local);
             g = &local.createObject("ground");
             g->transform().setPosition({0.f, -0.5f, 0.f});
-            g->addComponent<BoxCollider2D>().size = {40.f, 1.f};
+            g->addComponent<BoxCollider2D>().setSize({40.f, 1.f});
             crate = &local.createObject("crate");
             crate->transform().setPosition({0.f, 1.f, 0.f});
             crate->addComponent<Rigidbody2D>();
             crate->addComponent<BoxCollider2D>();
-            crate->addComponent<CircleCollider2D>().radius = 0.5f;  // two contacts at once
+            crate->addComponent<CircleCollider2D>().setRadius(0.5f);  // two contacts at once
         }
         auto& watcher = g->addComponent<ContactLog>();
         crate->addComponent<ContactLog>();  // receives after the ground destroyed it, if ever
@@ -387,9 +389,9 @@ TEST_F(PhysicsTest, HingeKeepsAWheelOnItsAxle) {
         wheel = &e.createObject("wheel");
         wheel->transform().setPosition({1.f, 1.5f, 0.f});
         wheel->addComponent<Rigidbody2D>();
-        wheel->addComponent<CircleCollider2D>().radius = 0.5f;
+        wheel->addComponent<CircleCollider2D>().setRadius(0.5f);
         auto& hinge = wheel->addComponent<HingeJoint2D>();
-        hinge.connectedBody = cart.ref();
+        hinge.setConnectedBody(cart.ref());
     }
     auto* cartBody = cart.getComponent<Rigidbody2D>();
     run(100);
@@ -409,15 +411,15 @@ TEST_F(PhysicsTest, HingeToTheWorldSwingsAroundItsAnchor) {
         bob = &e.createObject("bob");
         bob->transform().setPosition({2.f, 0.f, 0.f});
         bob->addComponent<Rigidbody2D>();
-        bob->addComponent<CircleCollider2D>().radius = 0.2f;
-        bob->addComponent<HingeJoint2D>().anchor = {-2.f, 0.f};  // pivot at the world origin
+        bob->addComponent<CircleCollider2D>().setRadius(0.2f);
+        bob->addComponent<HingeJoint2D>().setAnchor({-2.f, 0.f});  // pivot at the world origin
     }
     run(20);
     const Vec2 p = pos2(*bob);
     EXPECT_LT(p.y, -0.5f);
     EXPECT_NEAR(std::sqrt(p.x * p.x + p.y * p.y), 2.f, 0.02f);
     auto* hinge = bob->getComponent<HingeJoint2D>();
-    EXPECT_NEAR(hinge->connectedAnchor.x, 0.f, 1e-4f);  // configured from the world anchor
+    EXPECT_NEAR(hinge->connectedAnchor().x, 0.f, 1e-4f);  // configured from the world anchor
 }
 
 TEST_F(PhysicsTest, JointReconnectsWhenItsFieldsChange) {
@@ -431,9 +433,9 @@ TEST_F(PhysicsTest, JointReconnectsWhenItsFieldsChange) {
     EXPECT_NEAR(pos2(weight).y, 0.f, 0.01f);
 
     // Re-pinned to the moving hook at the same point, as a chain end is hung on its last link.
-    hinge.autoConfigureConnectedAnchor = false;
-    hinge.connectedBody = hook.ref();
-    hinge.connectedAnchor = {3.f, 0.f};
+    hinge.setAutoConfigureConnectedAnchor(false);
+    hinge.setConnectedBody(hook.ref());
+    hinge.setConnectedAnchor({3.f, 0.f});
     hookBody->setVelocity({1.f, 0.f});
     run(50);
     ASSERT_TRUE(hinge.isConnected());
@@ -445,12 +447,12 @@ TEST_F(PhysicsTest, JointReconnectsWhenItsFieldsChange) {
 TEST_F(PhysicsTest, SpringHoldsItsLengthAndLetsGoWhenDisabled) {
     GameObject& weight = box("weight", {0.f, -2.f}, {0.5f, 0.5f});
     auto& spring = weight.addComponent<SpringJoint2D>();
-    spring.connectedAnchor = {0.f, 0.f};  // the world origin
-    spring.frequency = 4.f;
-    spring.dampingRatio = 1.f;
+    spring.setConnectedAnchor({0.f, 0.f});  // the world origin
+    spring.setFrequency(4.f);
+    spring.setDampingRatio(1.f);
     run(100);
-    EXPECT_NEAR(spring.distance, 2.f, 1e-4f);  // configured from where the ends were
-    EXPECT_NEAR(pos2(weight).y, -2.f, 0.2f);   // sags a little under its weight
+    EXPECT_NEAR(spring.distance(), 2.f, 1e-4f);  // configured from where the ends were
+    EXPECT_NEAR(pos2(weight).y, -2.f, 0.2f);     // sags a little under its weight
     spring.setEnabled(false);
     EXPECT_FALSE(spring.isConnected());
     run(25);
@@ -477,13 +479,13 @@ TEST_F(PhysicsTest, DestroyingBodiesCollidersAndJointsInAnyOrderIsSafe) {
         {
             Engine::BuildScope scope(local);
             anchorBody = &local.createObject("anchor");
-            anchorBody->addComponent<Rigidbody2D>().bodyType = BodyType::Kinematic;
+            anchorBody->addComponent<Rigidbody2D>().setBodyType(BodyType::Kinematic);
             o = &local.createObject("rig");
             o->transform().setPosition({1.f, 0.f, 0.f});
             for (int kind : order) {
                 if (kind == 0) o->addComponent<Rigidbody2D>();
                 if (kind == 1) o->addComponent<BoxCollider2D>();
-                if (kind == 2) o->addComponent<HingeJoint2D>().connectedBody = anchorBody->ref();
+                if (kind == 2) o->addComponent<HingeJoint2D>().setConnectedBody(anchorBody->ref());
             }
             GameObject& child = local.createObject("rig child");
             child.setParent(o, false);
@@ -504,7 +506,7 @@ TEST_F(PhysicsTest, ConnectedBodyDestroyedFirstLeavesTheJointDetached) {
     GameObject& anchorBody = box("anchor", {0.f, 0.f});
     GameObject& o = box("swing", {1.f, 0.f});
     auto& hinge = o.addComponent<HingeJoint2D>();
-    hinge.connectedBody = anchorBody.ref();
+    hinge.setConnectedBody(anchorBody.ref());
     run(1);
     ASSERT_TRUE(hinge.isConnected());
     e.destroy(anchorBody);
@@ -515,7 +517,7 @@ TEST_F(PhysicsTest, ConnectedBodyDestroyedFirstLeavesTheJointDetached) {
 TEST_F(PhysicsTest, EngineTeardownReleasesEverything) {
     // Objects still alive when the engine goes; ASan reports any leak or stale access.
     auto local = std::make_unique<Engine>(config());
-    local->createObject("ground").addComponent<BoxCollider2D>().size = {40.f, 1.f};
+    local->createObject("ground").addComponent<BoxCollider2D>().setSize({40.f, 1.f});
     for (int i = 0; i < 5; ++i) {
         GameObject& o = local->createObject("c" + std::to_string(i));
         o.addComponent<Rigidbody2D>();
@@ -590,14 +592,14 @@ TEST_F(PhysicsTest, EveryKindOfChangeReachesAColliderAfterQuietSteps) {
         {"the size field changed",
          false,
          [&](GameObject&, GameObject&, GameObject& zone) {
-             boxOf(zone)->size = {4.f, 0.5f};
+             boxOf(zone)->setSize({4.f, 0.5f});
          },
          {1.5f, 0.f},
          {0.f, 0.4f}},
         {"the offset field changed",
          false,
          [&](GameObject&, GameObject&, GameObject& zone) {
-             boxOf(zone)->offset = {5.f, 0.f};
+             boxOf(zone)->setOffset({5.f, 0.f});
          },
          {5.f, 0.f},
          {0.f, 0.f}},
@@ -668,12 +670,12 @@ TEST_F(PhysicsTest, EveryKindOfChangeReachesAColliderAfterQuietSteps) {
             mid = &fresh.createObject("mid");
             mid->setParent(top, /*worldPositionStays=*/false);
             scale(*mid, 1.f, 2.f);
-            if (c.onBody) mid->addComponent<Rigidbody2D>().bodyType = BodyType::Kinematic;
+            if (c.onBody) mid->addComponent<Rigidbody2D>().setBodyType(BodyType::Kinematic);
             zone = &fresh.createObject("zone");
             zone->setParent(mid, /*worldPositionStays=*/false);
             auto& shape = zone->addComponent<BoxCollider2D>();
-            shape.size = {1.f, 2.f};
-            shape.isTrigger = true;
+            shape.setSize({1.f, 2.f});
+            shape.setTrigger(true);
         }
         for (int k = 0; k < 5; ++k) fresh.step(kDt);
         ASSERT_EQ(fresh.physics().overlapPoint(c.miss).size(), 1u) << "in the shape before";
@@ -684,6 +686,194 @@ TEST_F(PhysicsTest, EveryKindOfChangeReachesAColliderAfterQuietSteps) {
         EXPECT_EQ(fresh.physics().overlapPoint(c.hit).size(), 1u) << "in the shape after";
         EXPECT_TRUE(fresh.physics().overlapPoint(c.miss).empty()) << "out of it after";
     }
+}
+
+TEST_F(PhysicsTest, EverySetterReachesBox2DByTheNextStep) {
+    // A box and a circle on one body; each setter is called on the live components, between
+    // disabling and enabling the component, and while the object is inactive. Box2D must hold
+    // the new value once the object takes part again and a step has run.
+    struct Case {
+        const char* what;
+        std::function<void(Rigidbody2D&, BoxCollider2D&, CircleCollider2D&)> set;
+        std::function<bool(b2Body&, b2Fixture& box, b2Fixture& circle)> holds;
+    };
+    const Case cases[] = {
+        {"friction", [](auto&, auto& b, auto&) { b.setFriction(0.9f); },
+         [](b2Body&, b2Fixture& f, b2Fixture&) { return f.GetFriction() == 0.9f; }},
+        {"bounciness", [](auto&, auto& b, auto&) { b.setBounciness(0.5f); },
+         [](b2Body&, b2Fixture& f, b2Fixture&) { return f.GetRestitution() == 0.5f; }},
+        {"density", [](auto&, auto&, auto& c) { c.setDensity(3.f); },
+         [](b2Body&, b2Fixture&, b2Fixture& f) { return f.GetDensity() == 3.f; }},
+        {"trigger", [](auto&, auto& b, auto&) { b.setTrigger(true); },
+         [](b2Body&, b2Fixture& f, b2Fixture&) { return f.IsSensor(); }},
+        {"size",
+         [](auto&, auto& b, auto&) {
+             b.setSize({4.f, 1.f});
+         },
+         [](b2Body&, b2Fixture& f, b2Fixture&) {
+             const auto* poly = static_cast<b2PolygonShape*>(f.GetShape());
+             float right = -1.f;
+             for (int i = 0; i < poly->m_count; ++i) right = std::max(right, poly->m_vertices[i].x);
+             return std::abs(right - 2.f) < 1e-4f;
+         }},
+        {"offset",
+         [](auto&, auto& b, auto&) {
+             b.setOffset({0.f, 2.f});
+         },
+         [](b2Body&, b2Fixture& f, b2Fixture&) {
+             return std::abs(static_cast<b2PolygonShape*>(f.GetShape())->m_centroid.y - 2.f) <
+                    1e-4f;
+         }},
+        {"radius", [](auto&, auto&, auto& c) { c.setRadius(1.5f); },
+         [](b2Body&, b2Fixture&, b2Fixture& f) { return f.GetShape()->m_radius == 1.5f; }},
+        {"body type", [](auto& rb, auto&, auto&) { rb.setBodyType(BodyType::Kinematic); },
+         [](b2Body& b, b2Fixture&, b2Fixture&) { return b.GetType() == b2_kinematicBody; }},
+        {"mass", [](auto& rb, auto&, auto&) { rb.setMass(7.f); },
+         [](b2Body& b, b2Fixture&, b2Fixture&) { return std::abs(b.GetMass() - 7.f) < 1e-4f; }},
+        {"gravity scale", [](auto& rb, auto&, auto&) { rb.setGravityScale(0.25f); },
+         [](b2Body& b, b2Fixture&, b2Fixture&) { return b.GetGravityScale() == 0.25f; }},
+        {"linear drag", [](auto& rb, auto&, auto&) { rb.setLinearDrag(2.f); },
+         [](b2Body& b, b2Fixture&, b2Fixture&) { return b.GetLinearDamping() == 2.f; }},
+        {"angular drag", [](auto& rb, auto&, auto&) { rb.setAngularDrag(3.f); },
+         [](b2Body& b, b2Fixture&, b2Fixture&) { return b.GetAngularDamping() == 3.f; }},
+        {"frozen rotation", [](auto& rb, auto&, auto&) { rb.setFreezeRotation(true); },
+         [](b2Body& b, b2Fixture&, b2Fixture&) { return b.IsFixedRotation(); }},
+    };
+    enum class Around { Live, ComponentDisabled, ObjectInactive };
+    for (const Around around : {Around::Live, Around::ComponentDisabled, Around::ObjectInactive}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (around == Around::Live ? ", live"
+                                                : around == Around::ComponentDisabled
+                                                    ? ", disabled"
+                                                    : ", inactive"));
+            Engine fresh{config()};
+            GameObject& o = fresh.createObject("rig");
+            o.transform().setPosition({0.f, 5.f, 0.f});
+            auto& rb = o.addComponent<Rigidbody2D>();
+            auto& box = o.addComponent<BoxCollider2D>();
+            auto& circle = o.addComponent<CircleCollider2D>();
+            for (int k = 0; k < 3; ++k) fresh.step(kDt);
+            if (around == Around::ComponentDisabled) {
+                for (engine::Component* part :
+                     std::initializer_list<engine::Component*>{&rb, &box, &circle}) {
+                    part->setEnabled(false);
+                }
+            }
+            if (around == Around::ObjectInactive) o.setActive(false);
+            c.set(rb, box, circle);
+            fresh.step(kDt);
+            if (around == Around::ComponentDisabled) {
+                for (engine::Component* part :
+                     std::initializer_list<engine::Component*>{&rb, &box, &circle}) {
+                    part->setEnabled(true);
+                }
+            }
+            if (around == Around::ObjectInactive) o.setActive(true);
+            fresh.step(kDt);
+            b2Body* body = rb.body();
+            ASSERT_NE(body, nullptr);
+            b2Fixture* boxFixture = nullptr;
+            b2Fixture* circleFixture = nullptr;
+            for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+                (f->GetType() == b2Shape::e_circle ? circleFixture : boxFixture) = f;
+            }
+            ASSERT_NE(boxFixture, nullptr);
+            ASSERT_NE(circleFixture, nullptr);
+            EXPECT_TRUE(c.holds(*body, *boxFixture, *circleFixture));
+        }
+    }
+}
+
+TEST_F(PhysicsTest, JointSettersReachTheLiveJointByTheNextStep) {
+    struct Case {
+        const char* what;
+        std::function<void(HingeJoint2D&, SpringJoint2D&)> set;
+        std::function<bool(b2RevoluteJoint&, b2DistanceJoint&)> holds;
+    };
+    const Case cases[] = {
+        {"hinge motor",
+         [](HingeJoint2D& h, SpringJoint2D&) {
+             h.setUseMotor(true);
+             h.setMotorSpeed(90.f);
+             h.setMaxMotorTorque(5.f);
+         },
+         [](b2RevoluteJoint& r, b2DistanceJoint&) {
+             return r.IsMotorEnabled() && std::abs(r.GetMotorSpeed() - 0.5f * b2_pi) < 1e-4f &&
+                    r.GetMaxMotorTorque() == 5.f;
+         }},
+        {"hinge limits",
+         [](HingeJoint2D& h, SpringJoint2D&) {
+             h.setUseLimits(true);
+             h.setLowerAngle(-30.f);
+             h.setUpperAngle(45.f);
+         },
+         [](b2RevoluteJoint& r, b2DistanceJoint&) {
+             return r.IsLimitEnabled() && std::abs(r.GetUpperLimit() - 0.25f * b2_pi) < 1e-4f;
+         }},
+        {"spring length",
+         [](HingeJoint2D&, SpringJoint2D& s) {
+             s.setAutoConfigureDistance(false);  // else a re-made joint measures it again
+             s.setDistance(2.5f);
+         },
+         [](b2RevoluteJoint&, b2DistanceJoint& d) { return d.GetLength() == 2.5f; }},
+        {"rigid spring", [](HingeJoint2D&, SpringJoint2D& s) { s.setFrequency(0.f); },
+         [](b2RevoluteJoint&, b2DistanceJoint& d) { return d.GetStiffness() == 0.f; }},
+    };
+    for (const bool disabled : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (disabled ? ", while disabled" : ", live"));
+            Engine fresh{config()};
+            GameObject& pivot = fresh.createObject("pivot");
+            pivot.addComponent<Rigidbody2D>().setBodyType(BodyType::Static);
+            GameObject& arm = fresh.createObject("arm");
+            arm.transform().setPosition({1.f, 0.f, 0.f});
+            arm.addComponent<Rigidbody2D>();
+            arm.addComponent<CircleCollider2D>();
+            auto& hinge = arm.addComponent<HingeJoint2D>();
+            GameObject& bob = fresh.createObject("bob");
+            bob.transform().setPosition({0.f, -2.f, 0.f});
+            bob.addComponent<Rigidbody2D>();
+            bob.addComponent<CircleCollider2D>();
+            auto& spring = bob.addComponent<SpringJoint2D>();
+            spring.setConnectedBody(pivot.ref());
+            for (int k = 0; k < 3; ++k) fresh.step(kDt);
+            ASSERT_TRUE(hinge.isConnected());
+            ASSERT_TRUE(spring.isConnected());
+            if (disabled) {
+                hinge.setEnabled(false);
+                spring.setEnabled(false);
+            }
+            c.set(hinge, spring);
+            fresh.step(kDt);
+            if (disabled) {
+                hinge.setEnabled(true);
+                spring.setEnabled(true);
+            }
+            fresh.step(kDt);
+            b2JointEdge* armJoint = arm.getComponent<Rigidbody2D>()->body()->GetJointList();
+            b2JointEdge* bobJoint = bob.getComponent<Rigidbody2D>()->body()->GetJointList();
+            ASSERT_NE(armJoint, nullptr);
+            ASSERT_NE(bobJoint, nullptr);
+            EXPECT_TRUE(c.holds(*static_cast<b2RevoluteJoint*>(armJoint->joint),
+                                *static_cast<b2DistanceJoint*>(bobJoint->joint)));
+        }
+    }
+}
+
+TEST_F(PhysicsTest, SettingAFieldToItsValueLeavesARestingBodyAsleep) {
+    ground();
+    GameObject& o = box("rest", {0.f, 0.5f});
+    auto* rb = o.getComponent<Rigidbody2D>();
+    auto* shape = o.getComponent<BoxCollider2D>();
+    run(150);
+    ASSERT_FALSE(rb->isAwake());
+    rb->setGravityScale(rb->gravityScale());
+    rb->setMass(rb->mass());
+    shape->setFriction(shape->friction());
+    e.step(kDt);
+    EXPECT_FALSE(rb->isAwake());
+    rb->setGravityScale(2.f);  // a real change wakes it
+    EXPECT_TRUE(rb->isAwake());
 }
 
 // --- Content registration ------------------------------------------------------------------
@@ -733,10 +923,10 @@ TEST(PhysicsRegistry, BodyTypeIsReadFromItsName) {
           Case{2, false, BodyType::Static}}) {
         SCOPED_TRACE(c.value.dump());
         Rigidbody2D rb;  // detached, as the loader's validation uses it
-        rb.bodyType = BodyType::Static;
+        rb.setBodyType(BodyType::Static);
         engine::content::FieldContext ctx;
         EXPECT_EQ(field->read(c.value, &rb, ctx), c.ok);
-        EXPECT_EQ(rb.bodyType, c.expected);
+        EXPECT_EQ(rb.bodyType(), c.expected);
         if (!c.ok) {
             EXPECT_NE(ctx.error.find("\"Dynamic\", \"Kinematic\" or \"Static\""),
                       std::string::npos);
@@ -755,27 +945,28 @@ TEST(PhysicsRegistry, JointNumbersBeyondTheWorldAreRefusedByField) {
         {"defaults", [](HingeJoint2D&, SpringJoint2D&) {}, ""},
         {"far hinge anchor",
          [](HingeJoint2D& h, SpringJoint2D&) {
-             h.anchor = {2e5f, 0.f};
+             h.setAnchor({2e5f, 0.f});
          },
          "field \"anchor\": must lie within"},
         {"far connected anchor",
          [](HingeJoint2D&, SpringJoint2D& s) {
-             s.connectedAnchor = {0.f, -1e6f};
+             s.setConnectedAnchor({0.f, -1e6f});
          },
          "field \"connectedAnchor\": must lie within"},
-        {"huge limit angle", [](HingeJoint2D& h, SpringJoint2D&) { h.upperAngle = 1e7f; },
+        {"huge limit angle", [](HingeJoint2D& h, SpringJoint2D&) { h.setUpperAngle(1e7f); },
          "field \"upperAngle\": must lie within"},
         {"negative limit angle is fine",
-         [](HingeJoint2D& h, SpringJoint2D&) { h.lowerAngle = -45.f; }, ""},
-        {"motor torque below 0", [](HingeJoint2D& h, SpringJoint2D&) { h.maxMotorTorque = -1.f; },
+         [](HingeJoint2D& h, SpringJoint2D&) { h.setLowerAngle(-45.f); }, ""},
+        {"motor torque below 0", [](HingeJoint2D& h, SpringJoint2D&) { h.setMaxMotorTorque(-1.f); },
          "field \"maxMotorTorque\": must not be negative"},
-        {"spring length below 0", [](HingeJoint2D&, SpringJoint2D& s) { s.distance = -0.5f; },
+        {"spring length below 0", [](HingeJoint2D&, SpringJoint2D& s) { s.setDistance(-0.5f); },
          "field \"distance\": must not be negative"},
-        {"spring length 0 is fine", [](HingeJoint2D&, SpringJoint2D& s) { s.distance = 0.f; }, ""},
-        {"spring frequency below 0", [](HingeJoint2D&, SpringJoint2D& s) { s.frequency = -2.f; },
+        {"spring length 0 is fine", [](HingeJoint2D&, SpringJoint2D& s) { s.setDistance(0.f); },
+         ""},
+        {"spring frequency below 0", [](HingeJoint2D&, SpringJoint2D& s) { s.setFrequency(-2.f); },
          "field \"frequency\": must not be negative"},
         {"spring damping not a number",
-         [](HingeJoint2D&, SpringJoint2D& s) { s.dampingRatio = std::nanf(""); },
+         [](HingeJoint2D&, SpringJoint2D& s) { s.setDampingRatio(std::nanf("")); },
          "field \"dampingRatio\""},
     };
     for (const Case& c : cases) {

@@ -192,8 +192,8 @@ TEST_F(SceneRendererTest, WithoutASpriteTheColliderGivesThePlaceholdersSize) {
     GameObject& ground = e->createObject("ground");
     ground.transform().setPosition({-4.f, -3.f, 0.f});
     auto& box = ground.addComponent<engine::BoxCollider2D>();
-    box.size = {6.f, 2.f};
-    box.offset = {3.f, -1.f};
+    box.setSize({6.f, 2.f});
+    box.setOffset({3.f, -1.f});
     ground.addComponent<engine::SpriteRenderer>().color = {0.f, 1.f, 0.f, 1.f};
     engine::SceneRenderer renderer(*e, backend);
     renderer.render();

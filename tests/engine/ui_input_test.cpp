@@ -41,7 +41,7 @@ class UiInputTest : public ::testing::Test {
         cam.setTag("MainCamera");
         cam.addComponent<engine::Camera>();
         world = &e->createObject("world thing");
-        world->addComponent<engine::BoxCollider2D>().size = {20.f, 20.f};
+        world->addComponent<engine::BoxCollider2D>().setSize({20.f, 20.f});
         worldPresses = &world->addComponent<PressCounter>();
     }
 

@@ -39,8 +39,8 @@ engine::GameObject& DriveFixture::body(const std::string& name, engine::Vec2 at,
     o.setTag(tag);
     o.transform().setPosition({at.x, at.y, 0.f});
     auto& r = o.addComponent<engine::Rigidbody2D>();
-    r.gravityScale = 0.f;
-    r.angularDrag = 0.f;
+    r.setGravityScale(0.f);
+    r.setAngularDrag(0.f);
     o.addComponent<engine::BoxCollider2D>();
     return o;
 }

@@ -39,7 +39,7 @@ engine::GameObject& ElementFixture::tapToBurst(const std::string& name, engine::
     engine::GameObject& o = engine_->createObject(name);
     o.transform().setPosition({at.x, at.y, 0.f});
     auto& box = o.addComponent<engine::BoxCollider2D>();
-    box.isTrigger = true;
+    box.setTrigger(true);
     o.addComponent<engine::SpriteRenderer>();
     auto& source = o.addComponent<engine::AudioSource>();
     source.playOnAwake = false;

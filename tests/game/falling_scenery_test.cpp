@@ -217,7 +217,7 @@ TEST_F(FallingSceneryTest, ABunchLiesReadyWithSilentBombsThatUseUpTheirPlace) {
         const engine::GameObject* copy = copies[i].get();
         EXPECT_FLOAT_EQ(copy->transform().position().x, 1.f + static_cast<float>(i));
         EXPECT_FLOAT_EQ(copy->transform().position().y, -3.f);
-        EXPECT_FALSE(copy->getComponent<engine::Rigidbody2D>()->freezeRotation);
+        EXPECT_FALSE(copy->getComponent<engine::Rigidbody2D>()->freezeRotation());
         const auto* clipGiven = copy->getComponent<engine::AudioSource>()->clip;
         if (copy->name() == "bomb(Clone)") {
             EXPECT_EQ(clipGiven, clip("pop")) << "a bomb gets no clip of the list";
@@ -227,7 +227,7 @@ TEST_F(FallingSceneryTest, ABunchLiesReadyWithSilentBombsThatUseUpTheirPlace) {
     }
     // The set keeps its templates, constraints and all.
     for (const auto* t : component<Bunch_Of_Objects>("bunch").eles[0].objects) {
-        EXPECT_TRUE(t->rootComponent<engine::Rigidbody2D>()->freezeRotation) << t->name();
+        EXPECT_TRUE(t->rootComponent<engine::Rigidbody2D>()->freezeRotation()) << t->name();
     }
 }
 

@@ -22,9 +22,9 @@ class MoveTrainTest : public DriveFixture {
         pad->setParent(rear, false);
         pad->transform().setLocalPosition({0.f, -3.f, -0.1f});
         auto& box = pad->addComponent<engine::BoxCollider2D>();
-        box.size = {40.f, 20.f};
-        box.isTrigger = true;
-        box.density = 0.f;
+        box.setSize({40.f, 20.f});
+        box.setTrigger(true);
+        box.setDensity(0.f);
         drive = &pad->addComponent<Move_Train>();
     }
 

@@ -144,7 +144,7 @@ class PhysicsToysTest : public ElementFixture {
     engine::Rigidbody2D& addDrive() {
         engine::Engine::BuildScope scope(e());
         auto& rb = trainBody().addComponent<engine::Rigidbody2D>();
-        rb.gravityScale = 0.f;
+        rb.setGravityScale(0.f);
         engine::GameObject& drive = e().createObject("TrainDrive");
         drive.addComponent<engine::AudioSource>().playOnAwake = false;
         drive.addComponent<MoveTrainByTouch>().trainEngine = trainBody().ref();
@@ -168,16 +168,16 @@ TEST_F(PhysicsToysTest, ChainIsBuiltStraightUpFromItsRootWithEveryOtherLinkMirro
         EXPECT_NEAR(at.y, 2.f + static_cast<float>(i), 0.01f);  // before physics settles them
         EXPECT_EQ(links[i]->getComponent<engine::SpriteRenderer>()->flipX, i % 2 == 0);
         const auto* hinge = links[i]->getComponent<engine::HingeJoint2D>();
-        EXPECT_EQ(hinge->connectedBody.get(), i == 0 ? hook : links[i - 1]);
+        EXPECT_EQ(hinge->connectedBody().get(), i == 0 ? hook : links[i - 1]);
     }
     const Weight& weight = weightOf(rig);
     EXPECT_EQ(weight.chainRoot(), &chainOf(rig));
     EXPECT_EQ(weight.lastLink(), links.back()->getComponent<engine::Rigidbody2D>());
     const auto* hinge = weight.gameObject().getComponent<engine::HingeJoint2D>();
-    EXPECT_EQ(hinge->connectedBody.get(), links.back());
-    EXPECT_FALSE(hinge->autoConfigureConnectedAnchor);
-    EXPECT_EQ(hinge->anchor, Vec2(0.f, -0.6f));
-    EXPECT_EQ(hinge->connectedAnchor, Vec2(0.f, 0.f));
+    EXPECT_EQ(hinge->connectedBody().get(), links.back());
+    EXPECT_FALSE(hinge->autoConfigureConnectedAnchor());
+    EXPECT_EQ(hinge->anchor(), Vec2(0.f, -0.6f));
+    EXPECT_EQ(hinge->connectedAnchor(), Vec2(0.f, 0.f));
     EXPECT_EQ(chainOf(rig).getComponent<Rope>()->home(), engine::Vec3(4.3f, 8.6f, -0.3f));
 }
 
@@ -233,7 +233,7 @@ TEST_F(PhysicsToysTest, EachCopyOfARigHangsFromItsOwnHookOnLiveJoints) {
         ASSERT_EQ(links.size(), 7u);
         for (engine::GameObject* link : links)
             EXPECT_TRUE(link->getComponent<engine::HingeJoint2D>()->isConnected());
-        EXPECT_EQ(links[0]->getComponent<engine::HingeJoint2D>()->connectedBody.get(),
+        EXPECT_EQ(links[0]->getComponent<engine::HingeJoint2D>()->connectedBody().get(),
                   rig->findChild("hook"));
         // Hanging below its own root: the copies' joints did not cross over.
         const Vec2 w = flat(weightOf(*rig).transform().position());
@@ -341,7 +341,7 @@ TEST_F(PhysicsToysTest, HeldToyThatGoesOrIsSwitchedOffLetsTheDriveGo) {
             engine::Engine::BuildScope scope(e());
             toy = &e().createObject("handler");
             toy->transform().setPosition({1.f, 1.f, -0.3f});
-            toy->addComponent<engine::BoxCollider2D>().size = {2.f, 1.f};
+            toy->addComponent<engine::BoxCollider2D>().setSize({2.f, 1.f});
             toy->addComponent<Block>();
         } else {
             toy = placeRig({0.f, 4.f}).findChild("weight");
@@ -363,8 +363,8 @@ TEST_F(PhysicsToysTest, WeightTouchedByTheTrainGoesWithItsRigOnlyOnceTheTrainIsP
     {
         engine::Engine::BuildScope scope(e());
         auto& rb = trainBody().addComponent<engine::Rigidbody2D>();
-        rb.bodyType = engine::BodyType::Kinematic;
-        trainBody().addComponent<engine::BoxCollider2D>().size = {2.4f, 1.2f};
+        rb.setBodyType(engine::BodyType::Kinematic);
+        trainBody().addComponent<engine::BoxCollider2D>().setSize({2.4f, 1.2f});
     }
     engine::GameObject& touched = placeRig({0.f, 4.f});
     engine::GameObject& untouched = placeRig({60.f, 4.f});
@@ -406,8 +406,8 @@ TEST_F(PhysicsToysTest, SpringKicksItsLastWeightChildOnceWhenTheTrainComesWithin
             (*child)->setTag("Weight");
             (*child)->setParent(&root, false);
             auto& rb = (*child)->addComponent<engine::Rigidbody2D>();
-            rb.gravityScale = 0.f;
-            rb.mass = 100.f;
+            rb.setGravityScale(0.f);
+            rb.setMass(100.f);
             quietSound(**child, "long");
         }
     }
@@ -443,7 +443,7 @@ class TapToDropTest : public PhysicsToysTest {
         moveTrain({trainX, -3.f});
         engine::GameObject& point = e().createObject("branch");
         point.transform().setPosition({0.f, 4.f, 0.f});
-        point.addComponent<engine::Rigidbody2D>().bodyType = engine::BodyType::Static;
+        point.addComponent<engine::Rigidbody2D>().setBodyType(engine::BodyType::Static);
         engine::GameObject& drop = e().createObject("present");
         drop.setParent(&point, false);
         drop.transform().setPosition({0.f, 2.f, 0.f});
@@ -451,9 +451,9 @@ class TapToDropTest : public PhysicsToysTest {
         drop.addComponent<engine::BoxCollider2D>();
         drop.addComponent<engine::LineRenderer>();
         auto& spring = drop.addComponent<engine::SpringJoint2D>();
-        spring.connectedBody = point.ref();
-        spring.frequency = 3.f;
-        spring.dampingRatio = 0.5f;
+        spring.setConnectedBody(point.ref());
+        spring.setFrequency(3.f);
+        spring.setDampingRatio(0.5f);
         return drop.addComponent<TapToDrop>();
     }
 };
@@ -504,7 +504,7 @@ TEST_F(PhysicsToysTest, PickedUpToyFloatsUnderTheFingerAndFallsWhenLetGo) {
         toy = &e().createObject("duck");
         toy->transform().setPosition({2.f, 0.f, -0.3f});
         auto& rb = toy->addComponent<engine::Rigidbody2D>();
-        rb.gravityScale = 1.f;
+        rb.setGravityScale(1.f);
         toy->addComponent<engine::BoxCollider2D>();
         quietSound(*toy, "long");
         toy->addComponent<DragObject>();
@@ -515,7 +515,7 @@ TEST_F(PhysicsToysTest, PickedUpToyFloatsUnderTheFingerAndFallsWhenLetGo) {
     EXPECT_FALSE(toy->getComponent<engine::AudioSource>()->isPlaying());
     pointer(engine::PointerPhase::Down, {2.2f, 0.1f});
     EXPECT_TRUE(toy->getComponent<DragObject>()->dragging());
-    EXPECT_EQ(rb->gravityScale, 0.f);
+    EXPECT_EQ(rb->gravityScale(), 0.f);
     EXPECT_TRUE(toy->getComponent<engine::AudioSource>()->isPlaying());
     EXPECT_FALSE(MoveTrainByTouch::tapObjTouch);  // the drive stays with the finger
     for (Vec2 finger : {Vec2(3.f, 1.f), Vec2(4.f, 2.5f), Vec2(4.5f, 2.5f)}) {
@@ -528,7 +528,7 @@ TEST_F(PhysicsToysTest, PickedUpToyFloatsUnderTheFingerAndFallsWhenLetGo) {
     }
     EXPECT_GT(train.velocity().x, 0.1f);  // dragged ahead of the engine: the train drives
     pointer(engine::PointerPhase::Up, {4.5f, 2.5f});
-    EXPECT_EQ(rb->gravityScale, 1.f);
+    EXPECT_EQ(rb->gravityScale(), 1.f);
     const float y = toy->transform().position().y;
     step(30);
     EXPECT_LT(toy->transform().position().y, y - 0.5f);
@@ -554,13 +554,13 @@ TEST_F(PhysicsToysTest, FigureTakesOffOnceWhenTheEngineReachesIt) {
             visitor = c.visitor == "body" ? &trainBody() : &e().createObject(c.visitor);
             visitor->setTag("body");
             visitor->transform().setPosition({-20.f, 0.f, 0.f});
-            visitor->addComponent<engine::Rigidbody2D>().gravityScale = 0.f;
+            visitor->addComponent<engine::Rigidbody2D>().setGravityScale(0.f);
             visitor->addComponent<engine::BoxCollider2D>();
             engine::GameObject& figure = e().createObject("butterfly");
             figure.transform().setPosition({5.f, 0.f, -0.3f});
             auto& box = figure.addComponent<engine::BoxCollider2D>();
-            box.isTrigger = true;
-            box.size = {2.f, 6.f};
+            box.setTrigger(true);
+            box.setSize({2.f, 6.f});
             figure.addComponent<engine::Animator>();
             auto& sound = figure.addComponent<engine::AudioSource>();
             sound.clip = e().content()->findClip("long");
@@ -600,13 +600,13 @@ TEST_F(PhysicsToysTest, BlockLandingOnTheHandlerBecomesAStoneFor6SecondsOrGoesAt
             engine::Engine::BuildScope scope(e());
             engine::GameObject& handler = e().createObject("toybox");
             handler.transform().setPosition({0.f, -2.f, 0.f});
-            handler.addComponent<engine::BoxCollider2D>().size = {4.f, 1.f};
+            handler.addComponent<engine::BoxCollider2D>().setSize({4.f, 1.f});
             handler.addComponent<Block>();
             falling = &e().createObject("brick");
             falling->setTag(c.tag);
             falling->transform().setPosition({0.f, 0.f, 0.f});
             falling->addComponent<engine::Rigidbody2D>();
-            falling->addComponent<engine::BoxCollider2D>().size = {0.8f, 0.8f};
+            falling->addComponent<engine::BoxCollider2D>().setSize({0.8f, 0.8f});
             quietSound(*falling, "long");
         }
         const engine::ObjectRef ref = falling->ref();
@@ -641,7 +641,7 @@ TEST_F(PhysicsToysTest, PressingTheBlockHandlerHoldsTheDriveUntilTheRelease) {
         engine::Engine::BuildScope scope(e());
         engine::GameObject& handler = e().createObject("toybox");
         handler.transform().setPosition({1.f, 1.f, -0.3f});
-        handler.addComponent<engine::BoxCollider2D>().size = {2.f, 1.f};
+        handler.addComponent<engine::BoxCollider2D>().setSize({2.f, 1.f});
         handler.addComponent<Block>();
     }
     step();

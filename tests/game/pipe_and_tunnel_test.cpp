@@ -104,7 +104,7 @@ TEST_F(PipeAndTunnelTest, ASnowflakePipeReleasesSixColouredFlakesOnceAsTheTrainN
         EXPECT_EQ(flake->getComponent<engine::SpriteRenderer>()->color, hex(colours[k]));
         EXPECT_EQ(flake->getComponent<engine::AudioSource>()->clip, dealt[k % dealt.size()]);
         const auto* body = flake->getComponent<engine::Rigidbody2D>();
-        EXPECT_FALSE(body->freezeRotation) << "constraints freed";
+        EXPECT_FALSE(body->freezeRotation()) << "constraints freed";
         EXPECT_FLOAT_EQ(body->velocity().y, -10.f);
     }
     step();

@@ -106,14 +106,14 @@ TEST_F(ReactiveElementsTest, SceneryTouchedByTheTrainGoesOnceItIsFarBehind) {
     {
         engine::Engine::BuildScope scope(e());
         auto& rb = trainBody().addComponent<engine::Rigidbody2D>();
-        rb.gravityScale = 0.f;
+        rb.setGravityScale(0.f);
         trainBody().addComponent<engine::BoxCollider2D>();
     }
     auto makeScenery = [&](const std::string& name, float x) {
         engine::Engine::BuildScope scope(e());
         engine::GameObject& o = thing(name, {x, 0.f});
         auto& box = o.addComponent<engine::BoxCollider2D>();
-        box.isTrigger = true;
+        box.setTrigger(true);
         o.addComponent<DestroyObject>();
         return o.ref();
     };
@@ -147,7 +147,7 @@ TEST_F(ReactiveElementsTest, ATapAnimatesAndSoundsAndOnTheEngineRecordsTheTapWit
             engine::Engine::BuildScope scope(e());
             o = c.isEngine ? &trainBody() : &thing(c.name, {0.f, 0.f});
             o->transform().setPosition({0.f, 0.f, 0.f});
-            o->addComponent<engine::BoxCollider2D>().isTrigger = true;
+            o->addComponent<engine::BoxCollider2D>().setTrigger(true);
             o->addComponent<engine::Animator>();
             auto& source = o->addComponent<engine::AudioSource>();
             source.playOnAwake = false;
@@ -186,7 +186,7 @@ TEST_F(ReactiveElementsTest, TheApproachAnimationFiresOnceWithinItsLimitOrFiveMo
         {
             engine::Engine::BuildScope scope(e());
             auto& rb = trainBody().addComponent<engine::Rigidbody2D>();
-            rb.gravityScale = 0.f;
+            rb.setGravityScale(0.f);
         }
         engine::GameObject* element = nullptr;
         {
@@ -268,7 +268,7 @@ TEST_F(ReactiveElementsTest, APressedColliderPlaysItsClickAnimation) {
     {
         engine::Engine::BuildScope scope(e());
         o = &thing("sign", {1.f, 1.f});
-        o->addComponent<engine::BoxCollider2D>().isTrigger = true;
+        o->addComponent<engine::BoxCollider2D>().setTrigger(true);
         o->addComponent<engine::Animator>();
         o->addComponent<DetectCollision>();
     }

@@ -58,9 +58,9 @@ bool SceneryFixture::loadScenery(json objects, std::uint64_t seed) {
     engine::Engine::BuildScope scope(*engine_);
     engine::GameObject& body = trainBody();
     trainBody_ = &body.addComponent<engine::Rigidbody2D>();
-    trainBody_->gravityScale = 0.f;
+    trainBody_->setGravityScale(0.f);
     auto& box = body.addComponent<engine::BoxCollider2D>();
-    box.size = {1.f, 1.f};
+    box.setSize({1.f, 1.f});
     return true;
 }
 

@@ -29,8 +29,8 @@ class TrainBodyTest : public TrainWorld {
         engine::Engine::BuildScope scope(e);
         engine::GameObject& b = object("body", {0.f, 0.f}, "body");
         auto& rb = b.addComponent<engine::Rigidbody2D>();
-        rb.gravityScale = 0.f;
-        b.addComponent<engine::BoxCollider2D>().size = {2.f, 2.f};
+        rb.setGravityScale(0.f);
+        b.addComponent<engine::BoxCollider2D>().setSize({2.f, 2.f});
         sound = &b.addComponent<engine::AudioSource>();
         sound->playOnAwake = false;
         auto& body = b.addComponent<TrainBody>();

@@ -26,11 +26,11 @@ TEST_P(TrainWheelTest, DestroysBlocksAndStonesOnContact) {
         engine::Engine::BuildScope scope(e);
         obstacle = &e.createObject("obstacle");
         obstacle->setTag(c.tag);
-        obstacle->addComponent<engine::BoxCollider2D>().size = {2.f, 1.f};
+        obstacle->addComponent<engine::BoxCollider2D>().setSize({2.f, 1.f});
         engine::GameObject& wheel = e.createObject("wheel");
         wheel.transform().setPosition({0.f, 1.5f, 0.f});
         wheel.addComponent<engine::Rigidbody2D>();
-        wheel.addComponent<engine::CircleCollider2D>().radius = 0.4f;
+        wheel.addComponent<engine::CircleCollider2D>().setRadius(0.4f);
         wheel.addComponent<TrainWheel>();
     }
     const engine::ObjectRef ref = obstacle->ref();

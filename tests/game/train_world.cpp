@@ -38,7 +38,7 @@ engine::GameObject& TrainWorld::mover(const std::string& name, const std::string
                                       engine::Vec2 at) {
     engine::Engine::BuildScope scope(e);
     engine::GameObject& o = object(name, at, tag);
-    o.addComponent<engine::Rigidbody2D>().gravityScale = 0.f;
+    o.addComponent<engine::Rigidbody2D>().setGravityScale(0.f);
     o.addComponent<engine::BoxCollider2D>();
     return o;
 }
@@ -47,8 +47,8 @@ engine::GameObject& TrainWorld::area(const std::string& name, engine::Vec2 at, e
     engine::Engine::BuildScope scope(e);
     engine::GameObject& o = object(name, at);
     auto& box = o.addComponent<engine::BoxCollider2D>();
-    box.size = size;
-    box.isTrigger = true;
+    box.setSize(size);
+    box.setTrigger(true);
     return o;
 }
 

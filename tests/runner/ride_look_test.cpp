@@ -96,7 +96,7 @@ class RideLookTest : public ::testing::Test {
 // Ground segments: top-level objects whose box is as long as a segment.
 bool isSegment(const engine::GameObject& o) {
     const auto* box = o.getComponent<engine::BoxCollider2D>();
-    return box != nullptr && box->size.x >= 20.f && o.parent() == nullptr && !o.pendingDestroy();
+    return box != nullptr && box->size().x >= 20.f && o.parent() == nullptr && !o.pendingDestroy();
 }
 
 class SeamTest : public RideLookTest,
@@ -118,8 +118,8 @@ TEST_P(SeamTest, NoSkyColumnWhereTwoSegmentsMeet) {
         for (engine::GameObject* o : e->objects()) {
             if (!isSegment(*o)) continue;
             const auto* box = o->getComponent<engine::BoxCollider2D>();
-            const float right = o->transform().position().x + box->offset.x + box->size.x / 2;
-            const float track = o->transform().position().y + box->offset.y + box->size.y / 2;
+            const float right = o->transform().position().x + box->offset().x + box->size().x / 2;
+            const float track = o->transform().position().y + box->offset().y + box->size().y / 2;
             // Just under the rails every segment has its bed (grass, deck, beam).
             const Vec2 top = cam->worldToScreen({right, track - 0.08f});
             const Vec2 bottom = cam->worldToScreen({right, track - 0.3f});

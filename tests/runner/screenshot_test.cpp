@@ -89,10 +89,10 @@ std::vector<Footprint> footprints(const engine::Engine& e, const engine::Camera&
             } else {
                 Vec2 size(std::fabs(s.x), std::fabs(s.y));
                 if (const auto* box = o->getComponent<engine::BoxCollider2D>()) {
-                    size *= box->size;
-                    origin = Vec2(t.transformPoint(engine::Vec3(box->offset, 0.f)));
+                    size *= box->size();
+                    origin = Vec2(t.transformPoint(engine::Vec3(box->offset(), 0.f)));
                 } else if (const auto* circle = o->getComponent<engine::CircleCollider2D>()) {
-                    size = Vec2(2.f * circle->radius * std::fmax(size.x, size.y));
+                    size = Vec2(2.f * circle->radius() * std::fmax(size.x, size.y));
                 }
                 lo = -0.5f * size;
                 hi = 0.5f * size;
@@ -193,13 +193,13 @@ TEST_P(RideScreenshotTest, RideIsDrawnWhereTheGamePutsItsObjects) {
     int segmentsChecked = 0;
     for (engine::GameObject* o : e->objects()) {
         const auto* box = o->getComponent<engine::BoxCollider2D>();
-        if (box == nullptr || box->size.x < 20.f || o->parent() != nullptr) continue;
-        const float left = o->transform().position().x + box->offset.x - box->size.x / 2;
-        const float right = left + box->size.x;
+        if (box == nullptr || box->size().x < 20.f || o->parent() != nullptr) continue;
+        const float left = o->transform().position().x + box->offset().x - box->size().x / 2;
+        const float right = left + box->size().x;
         const float x =
             std::fmax(left + 0.5f, std::fmin(right - 0.5f, cam->transform().position().x));
         // The track is the top of the segment's box.
-        const float track = o->transform().position().y + box->offset.y + box->size.y / 2;
+        const float track = o->transform().position().y + box->offset().y + box->size().y / 2;
         const Vec2 p = cam->worldToScreen({x, track - 0.2f});
         if (p.x < 0.f || p.x >= 960.f || p.y < 0.f || p.y >= 540.f) continue;
         EXPECT_FALSE(near(shot->at(p), sky, 2)) << o->name() << " at " << p.x << ", " << p.y;
