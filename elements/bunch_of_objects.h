@@ -29,7 +29,7 @@ class Bunch_Of_Objects : public engine::Component, public scenery::Releases {
     static constexpr float kSpacing = 1.f;
 
     // Editor-set.
-    std::vector<BaseElements> eles;
+    engine::RecycledList<BaseElements> eles;
 
     static void reflect(engine::content::Fields<Bunch_Of_Objects>& f);
     std::string validateContent() const override;

@@ -17,7 +17,7 @@ void Mountain::reflect(engine::content::Fields<Mountain>& f) {
 
 std::string Mountain::validateContent() const {
     std::vector<std::vector<TemplateRef>> sets;
-    for (const auto& set : mObjects) sets.push_back(set.objects);
+    for (const auto& set : mObjects) sets.emplace_back(set.objects.begin(), set.objects.end());
     return scenery::needSets(sets, "mObjects", "objects");
 }
 

@@ -14,7 +14,7 @@ void Sky_Fall::reflect(engine::content::Fields<Sky_Fall>& f) {
 }
 
 std::string Sky_Fall::validateContent() const {
-    return scenery::needSets({dashObjects}, "dashObjects", "");
+    return scenery::needSets({{dashObjects.begin(), dashObjects.end()}}, "dashObjects", "");
 }
 
 std::string Sky_Fall::validateOnObject(const engine::content::ObjectContent& object) const {

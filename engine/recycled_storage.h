@@ -6,6 +6,7 @@
 // on another thread than the one that took it simply joins that thread's blocks.
 #include <cstddef>
 #include <new>
+#include <vector>
 
 namespace engine {
 
@@ -38,5 +39,10 @@ struct RecycledAllocator {
         return true;
     }
 };
+
+// A list whose buffer is recycled: the authored list fields of components that are placed and
+// removed while riding, so that copying them from their template needs no heap.
+template <class T>
+using RecycledList = std::vector<T, RecycledAllocator<T>>;
 
 }  // namespace engine
