@@ -35,6 +35,8 @@ class PhaseTable {
 
     // Lets destroyed components go, keeping the others' order (end of frame).
     void compact();
+    // Room for `extra` more components in each type's lists (at scene load).
+    void reserveRoom(std::size_t extra);
 
   private:
     struct Bucket {
@@ -44,6 +46,7 @@ class PhaseTable {
         bool holdsDestroyed = false;
     };
     void run(const std::vector<std::uint32_t>& order, PhaseRunner ComponentHooks::*runner) const;
+    static constexpr std::size_t kFirstRoom = 64;
 
     std::vector<Bucket> buckets_;
     std::vector<std::uint32_t> bucketOfType_;  // by ComponentHooks::typeIndex

@@ -20,6 +20,9 @@ class RecycledStorage {
     static void release(void* block, std::size_t size) noexcept;
     // Blocks of `size` kept for reuse by this thread.
     static std::size_t spareBlocks(std::size_t size);
+    // Tops this thread's spare blocks of `size` up to `count` (within the per-size bound), so
+    // that the first crowd of a kind taken after a scene load finds its storage ready.
+    static void reserve(std::size_t size, std::size_t count);
 };
 
 // For the standard containers and shared pointers whose storage should be recycled.
