@@ -38,12 +38,12 @@ class Bunch_Of_Objects : public engine::Component, public scenery::Releases {
     void start() override;
 
     // The copies made at the release.
-    const std::vector<engine::ObjectRef>& elements() const { return elements_; }
+    const engine::ObjectRefList& elements() const { return elements_; }
 
   private:
     void showObjects();
 
     engine::ObjectRef train;
     scenery::Clips sounds;
-    std::vector<engine::ObjectRef> elements_;
+    engine::ObjectRefList elements_;
 };

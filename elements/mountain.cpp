@@ -47,6 +47,7 @@ void Mountain::showObjects() {
     GameController::mObject = m + 1;
     ++releases_;
     released_.clear();
+    released_.reserve(dashObjects.size());  // one block of one size, not one per doubling
     // The rumble of the slope, when the mountain has one.
     if (auto* source = gameObject().getComponent<engine::AudioSource>()) source->play();
     const engine::Vec3 here = transform().position();

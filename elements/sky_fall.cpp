@@ -29,6 +29,7 @@ void Sky_Fall::showObjects() {
     shuffleInPlace(dashObjects, engine().random());
     ++releases_;
     released_.clear();
+    released_.reserve(dashObjects.size());  // one block of one size, not one per doubling
     if (auto* source = gameObject().getComponent<engine::AudioSource>()) source->play();
     const float x = transform().position().x;
     for (std::size_t i = 0; i < dashObjects.size(); ++i) {

@@ -440,6 +440,8 @@ void Engine::prepareSpareObjects() {
     freeSlots_.reserve(room);
     order_.reserve(room);
     graveyard_.reserve(kPreparedSpareObjects);
+    destroyQueue_.reserve(kPreparedSpareObjects);
+    delayedDestroy_.reserve(kPreparedSpareObjects);
     phases_.reserveRoom(kPreparedSpareObjects);
 }
 
