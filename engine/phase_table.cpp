@@ -41,6 +41,13 @@ void PhaseTable::reserveRoom(std::size_t extra) {
         b.members.reserve(b.members.size() + extra);
         b.slots.reserve(b.members.size() + extra);
     }
+    RecycledStorage::reserve(kFirstRoom * sizeof(Component*), 2 * kTypesReady);
+    buckets_.reserve(buckets_.size() + kTypesReady);
+    update_.reserve(update_.size() + kTypesReady);
+    fixed_.reserve(fixed_.size() + kTypesReady);
+    late_.reserve(late_.size() + kTypesReady);
+    // Type indices count every component type used, with per-frame callbacks or not.
+    bucketOfType_.reserve(bucketOfType_.size() + 8 * kTypesReady);
 }
 
 void PhaseTable::compact() {
