@@ -291,7 +291,11 @@ GameObject& Engine::createObject(std::string_view name) {
     }
     Slot& slot = slots_[index];
     if (spareObjects_.empty()) {
-        slot.object = std::make_unique<GameObject>(*this, std::string(name));
+        // Named with the room of a spare's name: it becomes one once removed.
+        std::string ownName;
+        ownName.reserve(std::max(name.size(), GameObject::kNameRoom));
+        ownName.assign(name);
+        slot.object = std::make_unique<GameObject>(*this, std::move(ownName));
     } else {
         slot.object = std::move(spareObjects_.back());
         spareObjects_.pop_back();

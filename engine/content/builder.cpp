@@ -152,9 +152,13 @@ void cloneComponents(Engine& engine, const Template& tmpl, const std::vector<Bui
 }  // namespace
 
 namespace {
+// Copies of one template alive at once that find their blocks ready: two cover the rides'
+// crowds (about 230 KiB of blocks for the shipped templates).
+constexpr std::size_t kCopiesReady = 2;
+
 void countComponentBlocks(const ObjectData& data, std::map<std::size_t, std::size_t>& blocks) {
     for (const ComponentData& c : data.components) {
-        if (c.type != nullptr && c.type->size != 0) ++blocks[c.type->size];
+        if (c.type != nullptr && c.type->size != 0) blocks[c.type->size] += kCopiesReady;
     }
     for (const ObjectData& child : data.children) countComponentBlocks(child, blocks);
 }

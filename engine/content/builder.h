@@ -22,8 +22,8 @@ struct SceneData;
 // objects (for templates authored in a scene) stay on those objects.
 GameObject& instantiateTemplate(Engine& engine, const Template& tmpl, Vec3 position, Quat rotation);
 
-// Keeps recycled storage ready for one copy of each template the scene can place (its own and
-// the library's shared ones): a block for each of their components, so that the copies placed
+// Keeps recycled storage ready for copies of each template the scene can place (its own and
+// the library's shared ones): blocks for two copies of their components, so that the copies placed
 // while riding take no heap even as their number reaches new heights. `library` may be null.
 void prepareCopyStorage(const SceneData& scene, const ContentLibrary* library);
 
