@@ -149,9 +149,6 @@ void cloneComponents(Engine& engine, const Template& tmpl, const std::vector<Bui
     }
 }
 
-}  // namespace
-
-namespace {
 // Copies of one template alive at once that find their blocks ready: two cover the rides'
 // crowds (about 230 KiB of blocks for the shipped templates).
 constexpr std::size_t kCopiesReady = 2;
