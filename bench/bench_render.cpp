@@ -2,11 +2,15 @@
 // renderer. A ride is played by the autoplay child to its end platform and its end menu is
 // timed apart; a screen is timed for ten seconds. Median, 99th percentile and maximum of the
 // drawing alone and of the whole frame (game step plus drawing), the first frame left out, and
-// heap allocations per drawn frame.
+// heap allocations per drawn frame. TK_BENCH_ALLOC_TRACE=1 writes the call stacks of the
+// allocations made while drawing (the first frame left out) to standard error.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,8 +47,14 @@ struct Timings {
     }
 };
 
+bool tracing() {
+    const char* v = std::getenv("TK_BENCH_ALLOC_TRACE");
+    return v != nullptr && *v != '\0' && std::strcmp(v, "0") != 0;
+}
+
 void sceneDrawn(benchmark::State& state, const std::string& scene, bool isRide) {
     Timings main, endMenu;
+    const bool trace = tracing();
     for (auto _ : state) {
         state.PauseTiming();
         engine::EngineConfig c = bench::shippedConfig("tk-bench-render");
@@ -68,9 +78,11 @@ void sceneDrawn(benchmark::State& state, const std::string& scene, bool isRide) 
             ride->beforeFrame();
             ride->engine().step();
             const auto t1 = Clock::now();
+            if (trace && frame > 0) bench::startAllocationTrace();
             const std::uint64_t a0 = bench::allocations();
             camera->draw();
             const std::uint64_t made = bench::allocations() - a0;
+            if (trace) bench::stopAllocationTrace();
             const auto t2 = Clock::now();
             if (frame == 0) continue;
             Timings& t = arrived ? endMenu : main;
@@ -83,6 +95,10 @@ void sceneDrawn(benchmark::State& state, const std::string& scene, bool isRide) 
         camera.reset();
         ride.reset();
         state.ResumeTiming();
+    }
+    if (trace) {
+        std::fprintf(stderr, "== %s\n", scene.c_str());
+        bench::writeAllocationTrace(stderr);
     }
     main.report(state, isRide ? "riding_" : "");
     if (isRide) endMenu.report(state, "end_menu_");

@@ -24,7 +24,7 @@ class BubbleBust : public engine::Component {
     static constexpr float kHeight = -2.5f;
 
     // Editor-set: only entry 0 is used.
-    std::vector<TemplateRef> bubbles;
+    engine::RecycledList<TemplateRef> bubbles;
 
     static void reflect(engine::content::Fields<BubbleBust>& f);
     std::string validateContent() const override;

@@ -13,7 +13,7 @@ void Bunch_Of_Objects::reflect(engine::content::Fields<Bunch_Of_Objects>& f) {
 
 std::string Bunch_Of_Objects::validateContent() const {
     std::vector<std::vector<TemplateRef>> sets;
-    for (const auto& set : eles) sets.push_back(set.objects);
+    for (const auto& set : eles) sets.emplace_back(set.objects.begin(), set.objects.end());
     return scenery::needSets(sets, "eles", "objects");
 }
 

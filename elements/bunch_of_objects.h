@@ -29,7 +29,7 @@ class Bunch_Of_Objects : public engine::Component, public scenery::Releases {
     static constexpr float kSpacing = 1.f;
 
     // Editor-set.
-    std::vector<BaseElements> eles;
+    engine::RecycledList<BaseElements> eles;
 
     static void reflect(engine::content::Fields<Bunch_Of_Objects>& f);
     std::string validateContent() const override;
@@ -38,12 +38,12 @@ class Bunch_Of_Objects : public engine::Component, public scenery::Releases {
     void start() override;
 
     // The copies made at the release.
-    const std::vector<engine::ObjectRef>& elements() const { return elements_; }
+    const engine::ObjectRefList& elements() const { return elements_; }
 
   private:
     void showObjects();
 
     engine::ObjectRef train;
     scenery::Clips sounds;
-    std::vector<engine::ObjectRef> elements_;
+    engine::ObjectRefList elements_;
 };

@@ -31,7 +31,7 @@ void Hangging_Objects::reflect(engine::content::Fields<Hangging_Objects>& f) {
 
 std::string Hangging_Objects::validateContent() const {
     std::vector<std::vector<TemplateRef>> sets;
-    for (const auto& set : datas) sets.push_back(set.objs);
+    for (const auto& set : datas) sets.emplace_back(set.objs.begin(), set.objs.end());
     if (std::string error = scenery::needSets(sets, "datas", "objs"); !error.empty()) return error;
     for (std::size_t k = 0; k < datas.size(); ++k) {
         for (std::size_t j = 0; j < datas[k].objs.size(); ++j) {

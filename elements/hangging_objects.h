@@ -22,7 +22,7 @@ class Hangging_Objects : public engine::Component, public scenery::Releases {
     static constexpr float kSpacing = 2.5f;
 
     // Editor-set.
-    std::vector<Hangging_data> datas;
+    engine::RecycledList<Hangging_data> datas;
 
     static void reflect(engine::content::Fields<Hangging_Objects>& f);
     // Non-empty sets whose templates carry their sound on their first child.

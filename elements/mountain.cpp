@@ -17,7 +17,7 @@ void Mountain::reflect(engine::content::Fields<Mountain>& f) {
 
 std::string Mountain::validateContent() const {
     std::vector<std::vector<TemplateRef>> sets;
-    for (const auto& set : mObjects) sets.push_back(set.objects);
+    for (const auto& set : mObjects) sets.emplace_back(set.objects.begin(), set.objects.end());
     return scenery::needSets(sets, "mObjects", "objects");
 }
 
@@ -47,6 +47,7 @@ void Mountain::showObjects() {
     GameController::mObject = m + 1;
     ++releases_;
     released_.clear();
+    released_.reserve(dashObjects.size());  // one block of one size, not one per doubling
     // The rumble of the slope, when the mountain has one.
     if (auto* source = gameObject().getComponent<engine::AudioSource>()) source->play();
     const engine::Vec3 here = transform().position();

@@ -26,7 +26,7 @@ class Mountain : public engine::Component, public scenery::Releases {
     static constexpr float kLife = 10.f;  // + 2 s per item up the column
 
     // Editor-set.
-    std::vector<MountainElements> mObjects;
+    engine::RecycledList<MountainElements> mObjects;
 
     static void reflect(engine::content::Fields<Mountain>& f);
     std::string validateContent() const override;
@@ -43,7 +43,7 @@ class Mountain : public engine::Component, public scenery::Releases {
   private:
     void showObjects();
 
-    std::vector<TemplateRef> dashObjects;
+    engine::RecycledList<TemplateRef> dashObjects;
     engine::ObjectRef train;
     scenery::Clips sounds;
     std::int32_t releases_ = 0;

@@ -23,7 +23,7 @@ void Pipe::reflect(engine::content::Fields<Pipe>& f) {
 
 std::string Pipe::validateContent() const {
     std::vector<std::vector<TemplateRef>> sets;
-    for (const auto& set : ls) sets.push_back(set.objects);
+    for (const auto& set : ls) sets.emplace_back(set.objects.begin(), set.objects.end());
     if (std::string error = scenery::needSets(sets, "ls", "objects"); !error.empty()) return error;
     for (std::size_t k = 0; k < ls.size(); ++k) {
         if (ls[k].sp == nullptr) {

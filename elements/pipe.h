@@ -41,7 +41,7 @@ class Pipe : public engine::Component, public scenery::Releases {
     static constexpr int kTorqueEnd = 50;  // excluded
 
     // Editor-set.
-    std::vector<ListElements> ls;
+    engine::RecycledList<ListElements> ls;
     float limit = 20.5f;
 
     static void reflect(engine::content::Fields<Pipe>& f);
@@ -67,7 +67,7 @@ class Pipe : public engine::Component, public scenery::Releases {
     scenery::Clips sounds;
     bool isNear = false;
     engine::ObjectRef train;
-    std::vector<TemplateRef> dashObj;
+    engine::RecycledList<TemplateRef> dashObj;
     float diff = -1.f;
     engine::Color color;
     engine::ObjectRefList released_;  // the last release's items

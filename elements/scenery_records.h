@@ -2,6 +2,8 @@
 // Content sets of the mountains and the hanging racks, authored inside their fields.
 #include <vector>
 
+#include "engine/recycled_storage.h"
+
 namespace engine::content {
 class Template;
 template <class T>
@@ -10,12 +12,12 @@ class Fields;
 
 // What a mountain lets fall.
 struct MountainElements {
-    std::vector<const engine::content::Template*> objects;
+    engine::RecycledList<const engine::content::Template*> objects;
     static void reflect(engine::content::Fields<MountainElements>& f);
 };
 
 // What a hanging rack holds.
 struct Hangging_data {
-    std::vector<const engine::content::Template*> objs;
+    engine::RecycledList<const engine::content::Template*> objs;
     static void reflect(engine::content::Fields<Hangging_data>& f);
 };

@@ -10,7 +10,8 @@
 namespace scenery {
 
 Clips shuffledTapSounds(engine::Engine& engine) {
-    return shuffleInPlace(GameController::tapSounds, engine.random());
+    const auto& shuffled = shuffleInPlace(GameController::tapSounds, engine.random());
+    return Clips(shuffled.begin(), shuffled.end());
 }
 
 const engine::AudioClip* clipAt(const Clips& sounds, std::size_t i) {

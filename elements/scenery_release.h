@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/recycled_storage.h"
 
 namespace engine {
 struct AudioClip;
@@ -20,7 +21,7 @@ class Template;
 namespace scenery {
 
 using TemplateRef = const engine::content::Template*;
-using Clips = std::vector<const engine::AudioClip*>;
+using Clips = engine::RecycledList<const engine::AudioClip*>;  // one per element: recycled
 
 // Released items lie at this depth, in front of a ride's touch pad, so that taps reach them.
 inline constexpr float kItemZ = -0.3f;

@@ -14,7 +14,7 @@ void Sky_Fall::reflect(engine::content::Fields<Sky_Fall>& f) {
 }
 
 std::string Sky_Fall::validateContent() const {
-    return scenery::needSets({dashObjects}, "dashObjects", "");
+    return scenery::needSets({{dashObjects.begin(), dashObjects.end()}}, "dashObjects", "");
 }
 
 std::string Sky_Fall::validateOnObject(const engine::content::ObjectContent& object) const {
@@ -29,6 +29,7 @@ void Sky_Fall::showObjects() {
     shuffleInPlace(dashObjects, engine().random());
     ++releases_;
     released_.clear();
+    released_.reserve(dashObjects.size());  // one block of one size, not one per doubling
     if (auto* source = gameObject().getComponent<engine::AudioSource>()) source->play();
     const float x = transform().position().x;
     for (std::size_t i = 0; i < dashObjects.size(); ++i) {

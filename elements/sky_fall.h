@@ -22,13 +22,15 @@ class Sky_Fall : public engine::Component, public scenery::Releases {
     static constexpr float kFallSpeed = 25.f;
 
     // Editor-set.
-    std::vector<TemplateRef> dashObjects;
+    engine::RecycledList<TemplateRef> dashObjects;
 
     static void reflect(engine::content::Fields<Sky_Fall>& f);
     std::string validateContent() const override;
     // The trigger area the train enters.
     std::string validateOnObject(const engine::content::ObjectContent& object) const;
-    std::vector<TemplateRef> releasedTemplates() const override { return dashObjects; }
+    std::vector<TemplateRef> releasedTemplates() const override {
+        return {dashObjects.begin(), dashObjects.end()};
+    }
 
     void onTriggerEnter2D(engine::Collider2D& other) override;
 

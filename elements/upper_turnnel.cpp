@@ -57,7 +57,7 @@ std::string UpperTurnnel::validateOnObject(const engine::content::ObjectContent&
 }
 
 std::vector<UpperTurnnel::TemplateRef> UpperTurnnel::releasedTemplates() const {
-    std::vector<TemplateRef> all = groundDashObj;
+    std::vector<TemplateRef> all(groundDashObj.begin(), groundDashObj.end());
     all.insert(all.end(), bawDashObj.begin(), bawDashObj.end());
     all.insert(all.end(), buwDashObj.begin(), buwDashObj.end());
     return all;
@@ -78,7 +78,7 @@ void UpperTurnnel::showPicture() {
     }
 }
 
-std::vector<UpperTurnnel::TemplateRef>& UpperTurnnel::group() {
+engine::RecycledList<UpperTurnnel::TemplateRef>& UpperTurnnel::group() {
     switch (scenery::inRange(index, kGroups)) {
         case 1:
             return bawDashObj;
@@ -123,7 +123,7 @@ void UpperTurnnel::showObjects() {
     i = 0;
     if (auto* source = gameObject().getComponent<engine::AudioSource>()) source->play();
     // The group itself is shuffled; read in place rather than copied for every tunnel.
-    const std::vector<TemplateRef>& dashObj =
+    const engine::RecycledList<TemplateRef>& dashObj =
         shuffleInPlace(shuffleInPlace(group(), engine().random()), engine().random());
     const float x = transform().position().x;
     for (; i < count; ++i) {

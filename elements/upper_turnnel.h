@@ -36,10 +36,10 @@ class UpperTurnnel : public engine::Component, public scenery::Releases {
     static constexpr float kTapSpeed = 3.f;  // presses below this speed refill
 
     // Editor-set.
-    std::vector<TemplateRef> groundDashObj;
-    std::vector<TemplateRef> bawDashObj;
-    std::vector<TemplateRef> buwDashObj;
-    std::vector<const engine::Sprite*> img;  // one look per group
+    engine::RecycledList<TemplateRef> groundDashObj;
+    engine::RecycledList<TemplateRef> bawDashObj;
+    engine::RecycledList<TemplateRef> buwDashObj;
+    engine::RecycledList<const engine::Sprite*> img;  // one look per group
     std::int32_t count = 6;
     float limit = 20.5f;
 
@@ -58,7 +58,7 @@ class UpperTurnnel : public engine::Component, public scenery::Releases {
     float offsetCounter() const { return diff; }
 
   private:
-    std::vector<TemplateRef>& group();
+    engine::RecycledList<TemplateRef>& group();
     void showPicture();
     void showObjects();
 

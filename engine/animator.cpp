@@ -91,8 +91,12 @@ void Animator::start() {
 }
 
 void Animator::setTrigger(std::string_view name) {
-    history_.emplace_back(name);
-    if (history_.size() > kTriggerHistory) history_.pop_front();
+    if (history_.size() < kTriggerHistory) {
+        history_.emplace_back(name);
+    } else {
+        history_[historyStart_].assign(name);
+        historyStart_ = (historyStart_ + 1) % kTriggerHistory;
+    }
     store(triggerCounts_, name, lookup(triggerCounts_, name) + 1);
     store(setTriggers_, name, true);
     if (const auto* c = controllerData()) {
@@ -250,7 +254,12 @@ bool Animator::isTriggerSet(std::string_view name) const {
 }
 
 std::vector<std::string> Animator::lastTriggers() const {
-    return {history_.begin(), history_.end()};
+    std::vector<std::string> oldestFirst;
+    oldestFirst.reserve(history_.size());
+    for (std::size_t i = 0; i < history_.size(); ++i) {
+        oldestFirst.push_back(history_[(historyStart_ + i) % history_.size()]);
+    }
+    return oldestFirst;
 }
 
 int Animator::triggerCount(std::string_view name) const {

@@ -5,7 +5,6 @@
 // time, in update(), and runs the clip's events: names handed to AnimationEventReceiver
 // components, or calls of operations of the object's components. Every trigger is also recorded,
 // with or without a clip for it, so game code and tests can see what was asked.
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -106,7 +105,10 @@ class Animator : public Component {
     template <class V>
     using Table =
         std::map<std::string, V, std::less<>, RecycledAllocator<std::pair<const std::string, V>>>;
-    std::deque<std::string, RecycledAllocator<std::string>> history_;
+    // The last kTriggerHistory triggers as a ring (oldest at historyStart_ once full): unlike a
+    // deque it takes no storage until the first trigger.
+    RecycledList<std::string> history_;
+    std::size_t historyStart_ = 0;
     Table<int> triggerCounts_;
     Table<bool> setTriggers_;
     Table<bool> bools_;

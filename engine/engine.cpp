@@ -291,7 +291,11 @@ GameObject& Engine::createObject(std::string_view name) {
     }
     Slot& slot = slots_[index];
     if (spareObjects_.empty()) {
-        slot.object = std::make_unique<GameObject>(*this, std::string(name));
+        // Named with the room of a spare's name: it becomes one once removed.
+        std::string ownName;
+        ownName.reserve(std::max(name.size(), GameObject::kNameRoom));
+        ownName.assign(name);
+        slot.object = std::make_unique<GameObject>(*this, std::move(ownName));
     } else {
         slot.object = std::move(spareObjects_.back());
         spareObjects_.pop_back();
@@ -427,9 +431,22 @@ void Engine::prepareSpareObjects() {
     while (spareObjects_.size() < kPreparedSpareObjects) {
         auto o = std::make_unique<GameObject>(*this, std::string());
         o->name_.reserve(GameObject::kNameRoom);
+        o->components_.reserve(GameObject::kComponentRoom);
+        o->children_.reserve(GameObject::kChildRoom);
         poisonSpare(*o);
         spareObjects_.push_back(std::move(o));
     }
+    // The object tables have room for every spare to come into play, and so have the passes
+    // for as many more components of each type, so that a ride reaching a new crowd does not
+    // regrow them.
+    const std::size_t room = slots_.size() + kPreparedSpareObjects;
+    slots_.reserve(room);
+    freeSlots_.reserve(room);
+    order_.reserve(room);
+    graveyard_.reserve(kPreparedSpareObjects);
+    destroyQueue_.reserve(kPreparedSpareObjects);
+    delayedDestroy_.reserve(kPreparedSpareObjects);
+    phases_.reserveRoom(kPreparedSpareObjects);
 }
 
 void Engine::buryDestroyed() {

@@ -117,7 +117,10 @@ class GameObject {
     // Back to the state of a new object named `name` (components and children gone), keeping
     // the storage of its name and lists: the engine reuses removed objects this way.
     void reuse(std::string_view name);
-    static constexpr std::size_t kNameRoom = 48;  // for the names of copies
+    static constexpr std::size_t kNameRoom = 64;  // for the names of copies
+    // List room of a spare object: most placed objects carry a few components and children.
+    static constexpr std::size_t kComponentRoom = 8;
+    static constexpr std::size_t kChildRoom = 4;
     Component& attach(std::unique_ptr<Component> component, const ComponentHooks& hooks);
     void refreshActiveInHierarchy(bool parentActive);
 

@@ -15,7 +15,7 @@ class Fields;
 
 class LineRenderer : public Component {
   public:
-    std::vector<Vec3> positions;
+    RecycledList<Vec3> positions;  // recycled: coils and ropes come and go along a ride
     float width = 0.1f;
     Color color{1.f, 1.f, 1.f, 1.f};
     bool useWorldSpace = true;

@@ -13,6 +13,9 @@ void PhaseTable::add(Component& c) {
     if (index == Component::kNoPhaseBucket) {
         index = static_cast<std::uint32_t>(buckets_.size());
         buckets_.push_back({&h, {}, {}, false});
+        // Types come with crowds of their kind along a ride: room for one from the start.
+        buckets_.back().members.reserve(kFirstRoom);
+        buckets_.back().slots.reserve(kFirstRoom);
         if (h.update != nullptr) update_.push_back(index);
         if (h.fixedUpdate != nullptr) fixed_.push_back(index);
         if (h.lateUpdate != nullptr) late_.push_back(index);
@@ -31,6 +34,20 @@ void PhaseTable::run(const std::vector<std::uint32_t>& order,
         const Bucket& b = buckets_[index];
         (b.hooks->*runner)(b.slots.data(), b.slots.size());
     }
+}
+
+void PhaseTable::reserveRoom(std::size_t extra) {
+    for (Bucket& b : buckets_) {
+        b.members.reserve(b.members.size() + extra);
+        b.slots.reserve(b.members.size() + extra);
+    }
+    RecycledStorage::reserve(kFirstRoom * sizeof(Component*), 2 * kTypesReady);
+    buckets_.reserve(buckets_.size() + kTypesReady);
+    update_.reserve(update_.size() + kTypesReady);
+    fixed_.reserve(fixed_.size() + kTypesReady);
+    late_.reserve(late_.size() + kTypesReady);
+    // Type indices count every component type used, with per-frame callbacks or not.
+    bucketOfType_.reserve(bucketOfType_.size() + 8 * kTypesReady);
 }
 
 void PhaseTable::compact() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/recycled_storage.h"
 
 namespace engine {
 
@@ -35,15 +36,23 @@ class PhaseTable {
 
     // Lets destroyed components go, keeping the others' order (end of frame).
     void compact();
+    // Room for `extra` more components in each type's lists, and blocks kept ready for the
+    // lists of types not started yet (at scene load).
+    void reserveRoom(std::size_t extra);
 
   private:
     struct Bucket {
         const ComponentHooks* hooks = nullptr;
-        std::vector<Component*> members;  // started and not yet compacted away, in start order
-        std::vector<Component*> slots;    // members[i] while it runs this frame, else null
+        // Recycled: a type first started while riding takes blocks kept ready at scene load.
+        RecycledList<Component*> members;  // started and not yet compacted away, in start order
+        RecycledList<Component*> slots;    // members[i] while it runs this frame, else null
         bool holdsDestroyed = false;
     };
     void run(const std::vector<std::uint32_t>& order, PhaseRunner ComponentHooks::*runner) const;
+    static constexpr std::size_t kFirstRoom = 64;
+    // Types a scene may start for the first time, its own at its first frame included (the
+    // room is made at load, before they start).
+    static constexpr std::size_t kTypesReady = 32;
 
     std::vector<Bucket> buckets_;
     std::vector<std::uint32_t> bucketOfType_;  // by ComponentHooks::typeIndex

@@ -126,6 +126,16 @@ void RecycledStorage::release(void* block, std::size_t size) noexcept {
     poison(b, classBytes(c));
 }
 
+void RecycledStorage::reserve(std::size_t size, std::size_t count) {
+    if (size > kLargest || t_lists.closed) return;
+    (void)&t_reaper;
+    const std::size_t c = classOf(size);
+    const std::size_t bound = kMaxSpareBytesPerClass / classBytes(c);
+    for (std::size_t n = t_lists.counts[c]; n < count && n < bound; ++n) {
+        release(::operator new(classBytes(c)), size);
+    }
+}
+
 std::size_t RecycledStorage::spareBlocks(std::size_t size) {
     return size > kLargest ? 0 : t_lists.counts[classOf(size)];
 }

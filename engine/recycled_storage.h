@@ -6,6 +6,7 @@
 // on another thread than the one that took it simply joins that thread's blocks.
 #include <cstddef>
 #include <new>
+#include <vector>
 
 namespace engine {
 
@@ -19,6 +20,9 @@ class RecycledStorage {
     static void release(void* block, std::size_t size) noexcept;
     // Blocks of `size` kept for reuse by this thread.
     static std::size_t spareBlocks(std::size_t size);
+    // Tops this thread's spare blocks of `size` up to `count` (within the per-size bound), so
+    // that the first crowd of a kind taken after a scene load finds its storage ready.
+    static void reserve(std::size_t size, std::size_t count);
 };
 
 // For the standard containers and shared pointers whose storage should be recycled.
@@ -38,5 +42,10 @@ struct RecycledAllocator {
         return true;
     }
 };
+
+// A list whose buffer is recycled: the authored list fields of components that are placed and
+// removed while riding, so that copying them from their template needs no heap.
+template <class T>
+using RecycledList = std::vector<T, RecycledAllocator<T>>;
 
 }  // namespace engine

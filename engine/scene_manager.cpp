@@ -126,6 +126,7 @@ void SceneManager::apply(const content::SceneData& data, bool fromContentFolder)
                        : -1;
     content::buildScene(engine_, data, ids_);
     engine_.prepareSpareObjects();
+    content::prepareCopyStorage(data, engine_.content());
     if (engine_.events().sceneLoaded) {
         const std::string name = activeName_;
         engine_.events().sceneLoaded(name, activeIndex_);

@@ -57,7 +57,8 @@ void GM_Elements_Generator::update() {
 }
 
 void GM_Elements_Generator::buildSequence() {
-    indexList = getIndexList(indexList);
+    fillIndexList(indexList, shuffledRoom_, nextIndexList_);
+    indexList.swap(nextIndexList_);
     elementObjects.clear();
     for (std::int32_t k : indexList) {
         if (k >= 0 && k < static_cast<std::int32_t>(currentObjects.size())) {
@@ -77,11 +78,21 @@ const ELementObj* GM_Elements_Generator::takeNext() {
 }
 
 std::vector<std::int32_t> GM_Elements_Generator::getIndexList(std::vector<std::int32_t>& a) const {
-    // The engine's fresh clock-seeded generators (seeded from the run's seed in headless runs).
-    const std::vector<std::int32_t> shuffled = ShuffleList(engine().random(), a);
-    std::mt19937 fill = engine().random().clockSeededGenerator();
+    std::vector<std::int32_t> shuffled;
     std::vector<std::int32_t> out;
-    if (shuffled.empty() || limit < 1) return out;
+    fillIndexList(a, shuffled, out);
+    return out;
+}
+
+void GM_Elements_Generator::fillIndexList(std::vector<std::int32_t>& a,
+                                          std::vector<std::int32_t>& shuffled,
+                                          std::vector<std::int32_t>& out) const {
+    // The engine's fresh clock-seeded generators (seeded from the run's seed in headless runs).
+    ShuffleListInto(engine().random(), a, shuffled);
+    std::mt19937 fill = engine().random().clockSeededGenerator();
+    out.clear();
+    if (shuffled.empty() || limit < 1) return;
+    out.reserve(2 * shuffled.size());  // at most a fill-in after each entry
 
     auto last = [&out](std::size_t back) { return out[out.size() - 1 - back]; };
     // An ordinary fill-in after a special entry, differing from it and (for lists of three or
@@ -120,7 +131,6 @@ std::vector<std::int32_t> GM_Elements_Generator::getIndexList(std::vector<std::i
         }
         engine::Log::debug("str :: " + text + ",FI len=" + std::to_string(out.size()));
     }
-    return out;
 }
 
 std::int32_t GM_Elements_Generator::drawBelow(std::mt19937& generator, std::int32_t n) {

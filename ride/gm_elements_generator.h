@@ -48,8 +48,16 @@ class GM_Elements_Generator : public engine::Component {
     // A random permutation drawn from a fresh generator of `random`; `inputList` is emptied.
     template <class T>
     static std::vector<T> ShuffleList(engine::Random& random, std::vector<T>& inputList) {
-        std::mt19937 generator = random.clockSeededGenerator();
         std::vector<T> output;
+        ShuffleListInto(random, inputList, output);
+        return output;
+    }
+    // The same permutation into `output` (emptied first), reusing its storage.
+    template <class T>
+    static void ShuffleListInto(engine::Random& random, std::vector<T>& inputList,
+                                std::vector<T>& output) {
+        std::mt19937 generator = random.clockSeededGenerator();
+        output.clear();
         output.reserve(inputList.size());
         while (!inputList.empty()) {
             const auto j = static_cast<std::size_t>(
@@ -57,7 +65,6 @@ class GM_Elements_Generator : public engine::Component {
             output.push_back(std::move(inputList[j]));
             inputList.erase(inputList.begin() + static_cast<std::ptrdiff_t>(j));
         }
-        return output;
     }
 
     // Uniform in [0, n) for n > 0, the same on every standard library.
@@ -68,6 +75,12 @@ class GM_Elements_Generator : public engine::Component {
 
   private:
     void buildSequence();
+    // getIndexList into `out` (emptied first), with `shuffled` as working room: both keep their
+    // storage from sequence to sequence.
+    void fillIndexList(std::vector<std::int32_t>& a, std::vector<std::int32_t>& shuffled,
+                       std::vector<std::int32_t>& out) const;
+    std::vector<std::int32_t> shuffledRoom_;
+    std::vector<std::int32_t> nextIndexList_;
 
     std::vector<ELementObj> currentObjects;
     std::vector<std::int32_t> indexList;

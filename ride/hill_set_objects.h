@@ -18,7 +18,7 @@ class Hill_set_Objects : public engine::Component {
     static constexpr float kAhead = 30.f;
 
     // Editor-set.
-    std::vector<Objects> objs;
+    engine::RecycledList<Objects> objs;
 
     static void reflect(engine::content::Fields<Hill_set_Objects>& f);
     // At least one object, each with its template set.

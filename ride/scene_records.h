@@ -2,6 +2,8 @@
 // Plain records authored inside the ride level's component fields.
 #include <vector>
 
+#include "engine/recycled_storage.h"
+
 namespace engine {
 struct Sprite;
 namespace content {
@@ -35,13 +37,13 @@ struct Objects {
 
 // A bunch of objects released together.
 struct BaseElements {
-    std::vector<const engine::content::Template*> objects;
+    engine::RecycledList<const engine::content::Template*> objects;
     static void reflect(engine::content::Fields<BaseElements>& f);
 };
 
 // Pipe contents with the picture they share.
 struct ListElements {
-    std::vector<const engine::content::Template*> objects;
+    engine::RecycledList<const engine::content::Template*> objects;
     const engine::Sprite* sp = nullptr;
     static void reflect(engine::content::Fields<ListElements>& f);
 };

@@ -37,9 +37,9 @@ class Show_Bg_Elements : public engine::Component {
     static inline std::int32_t earthCount = 0;
 
     // Editor-set.
-    std::vector<ELements> eLements;
-    std::vector<TemplateRef> bg_obj;  // decor, in pairs (0, 1), (2, 3), (4, 5) ...
-    std::vector<float> xPosition;     // one x offset per decor template
+    engine::RecycledList<ELements> eLements;
+    engine::RecycledList<TemplateRef> bg_obj;  // decor, in pairs (0, 1), (2, 3), (4, 5) ...
+    engine::RecycledList<float> xPosition;     // one x offset per decor template
     bool isShow = true;
     bool showSpaceBgElement = false;
 

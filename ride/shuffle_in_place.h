@@ -6,8 +6,8 @@
 
 #include "engine/random.h"
 
-template <class T>
-std::vector<T>& shuffleInPlace(std::vector<T>& entries, engine::Random& random) {
+template <class T, class A>
+std::vector<T, A>& shuffleInPlace(std::vector<T, A>& entries, engine::Random& random) {
     const int length = static_cast<int>(entries.size());
     for (int p = 0; p < length; ++p) {
         const int j = random.range(p, length);

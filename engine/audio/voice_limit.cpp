@@ -5,24 +5,24 @@
 namespace engine::audio {
 
 Voice VoiceLimit::play(AudioBackend& backend, const AudioClip& clip, bool loop, float volume) {
-    std::vector<Voice>& voices = voices_[&clip];
-    std::erase_if(voices, [&](const Voice& v) { return !backend.isSounding(v); });
+    std::erase_if(voices_, [&](const Started& s) { return !backend.isSounding(s.voice); });
     const auto limit = static_cast<std::size_t>(std::max(1, maxPerClip_));
-    while (voices.size() >= limit) {
-        backend.stop(voices.front());
-        voices.erase(voices.begin());
+    auto ofClip = [&](const Started& s) { return s.clip == &clip; };
+    for (auto n = static_cast<std::size_t>(std::count_if(voices_.begin(), voices_.end(), ofClip));
+         n >= limit; --n) {
+        const auto oldest = std::find_if(voices_.begin(), voices_.end(), ofClip);
+        backend.stop(oldest->voice);
+        voices_.erase(oldest);
     }
     const Voice voice = backend.play(clip, loop, volume);
-    if (voice.valid()) voices.push_back(voice);
+    if (voice.valid()) voices_.push_back({&clip, voice});
     return voice;
 }
 
 std::size_t VoiceLimit::sounding(const AudioBackend& backend, const AudioClip& clip) const {
-    const auto it = voices_.find(&clip);
-    if (it == voices_.end()) return 0;
-    return static_cast<std::size_t>(
-        std::count_if(it->second.begin(), it->second.end(),
-                      [&](const Voice& v) { return backend.isSounding(v); }));
+    return static_cast<std::size_t>(std::count_if(
+        voices_.begin(), voices_.end(),
+        [&](const Started& s) { return s.clip == &clip && backend.isSounding(s.voice); }));
 }
 
 }  // namespace engine::audio

@@ -4,7 +4,6 @@
 // on `maxPerClip` voices, its oldest voice stops for the new one, so the newest tap is always
 // heard. Voices that have ended are forgotten as new ones start.
 #include <cstddef>
-#include <map>
 #include <vector>
 
 #include "engine/audio/audio_backend.h"
@@ -15,7 +14,9 @@ class VoiceLimit {
   public:
     static constexpr int kDefaultPerClip = 3;
 
-    explicit VoiceLimit(int maxPerClip = kDefaultPerClip) : maxPerClip_(maxPerClip) {}
+    explicit VoiceLimit(int maxPerClip = kDefaultPerClip) : maxPerClip_(maxPerClip) {
+        voices_.reserve(kVoiceRoom);
+    }
 
     // Starts `clip` through `backend`, first stopping the clip's oldest voices beyond the limit.
     Voice play(AudioBackend& backend, const AudioClip& clip, bool loop, float volume);
@@ -26,8 +27,14 @@ class VoiceLimit {
     int maxPerClip() const { return maxPerClip_; }
 
   private:
+    struct Started {
+        const AudioClip* clip;
+        Voice voice;
+    };
+    // One flat list, its room made once: the first sound of a clip needs no storage of its own.
+    static constexpr std::size_t kVoiceRoom = 128;
     int maxPerClip_;
-    std::map<const AudioClip*, std::vector<Voice>> voices_;  // oldest first
+    std::vector<Started> voices_;  // oldest first
 };
 
 }  // namespace engine::audio

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/content/call_codec.h"
+#include "engine/content/library.h"
 #include "engine/content/registry.h"
 #include "engine/content/scene_data.h"
 #include "engine/content/template.h"
@@ -148,7 +149,36 @@ void cloneComponents(Engine& engine, const Template& tmpl, const std::vector<Bui
     }
 }
 
+// Copies of one template alive at once that find their blocks ready: two cover the rides'
+// crowds (about 230 KiB of blocks for the shipped templates).
+constexpr std::size_t kCopiesReady = 2;
+
+void countComponentBlocks(const ObjectData& data, std::map<std::size_t, std::size_t>& blocks) {
+    for (const ComponentData& c : data.components) {
+        if (c.type != nullptr && c.type->size != 0) blocks[c.type->size] += kCopiesReady;
+    }
+    for (const ObjectData& child : data.children) countComponentBlocks(child, blocks);
+}
 }  // namespace
+
+void prepareCopyStorage(const SceneData& scene, const ContentLibrary* library) {
+    std::map<std::size_t, std::size_t> blocks;  // by component size
+    for (const auto& [name, tmpl] : scene.templates) countComponentBlocks(tmpl->root(), blocks);
+    if (library != nullptr) {
+        for (const std::string& name : library->templateNames()) {
+            if (const Template* tmpl = library->findTemplate(name)) {
+                countComponentBlocks(tmpl->root(), blocks);
+            }
+        }
+    }
+    // Sizes that share a recycled block class add up.
+    std::map<std::size_t, std::size_t> byClass;
+    for (const auto& [size, count] : blocks) {
+        byClass[(size + RecycledStorage::kGranule - 1) / RecycledStorage::kGranule *
+                RecycledStorage::kGranule] += count;
+    }
+    for (const auto& [size, count] : byClass) RecycledStorage::reserve(size, count);
+}
 
 GameObject& instantiateTemplate(Engine& engine, const Template& tmpl, Vec3 position,
                                 Quat rotation) {

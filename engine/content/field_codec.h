@@ -232,11 +232,13 @@ struct FieldCodec<const Sprite*> : PlainCopy {
     static bool read(const nlohmann::json& j, const Sprite*& out, FieldContext& ctx);
 };
 
-template <class E>
-struct FieldCodec<std::vector<E>> {
+// Any allocator: the list fields of components placed while riding take recycled storage
+// (engine::RecycledList), so that copying them from the template needs no heap.
+template <class E, class A>
+struct FieldCodec<std::vector<E, A>> {
     static const char* typeName() { return "array"; }
-    static bool read(const nlohmann::json& j, std::vector<E>& out, FieldContext& ctx) {
-        std::vector<E> values;
+    static bool read(const nlohmann::json& j, std::vector<E, A>& out, FieldContext& ctx) {
+        std::vector<E, A> values;
         const bool ok = readArray(
             j, [&values](std::size_t count) { values.resize(count); },
             [&values, &ctx](std::size_t i, const nlohmann::json& item) {
@@ -246,7 +248,7 @@ struct FieldCodec<std::vector<E>> {
         if (ok) out = std::move(values);
         return ok;
     }
-    static void copy(const std::vector<E>& from, std::vector<E>& to, const RefRemap& remap);
+    static void copy(const std::vector<E, A>& from, std::vector<E, A>& to, const RefRemap& remap);
 };
 
 // Whether a field type can hold object references. Records count as such: their fields are
@@ -257,8 +259,8 @@ template <>
 struct HoldsObjectRefs<ObjectRef> : std::true_type {};
 template <class T>
 struct HoldsObjectRefs<ComponentRef<T>> : std::true_type {};
-template <class E>
-struct HoldsObjectRefs<std::vector<E>> : HoldsObjectRefs<E> {};
+template <class E, class A>
+struct HoldsObjectRefs<std::vector<E, A>> : HoldsObjectRefs<E> {};
 template <class R>
 struct HoldsObjectRefs<R, std::enable_if_t<std::is_class_v<R> && std::is_void_v<decltype(R::reflect(
                                                                      std::declval<Fields<R>&>()))>>>
@@ -273,9 +275,9 @@ struct FieldCodec<R, std::enable_if_t<std::is_class_v<R> && std::is_void_v<declt
     static void copy(const R& from, R& to, const RefRemap& remap);
 };
 
-template <class E>
-void FieldCodec<std::vector<E>>::copy(const std::vector<E>& from, std::vector<E>& to,
-                                      const RefRemap& remap) {
+template <class E, class A>
+void FieldCodec<std::vector<E, A>>::copy(const std::vector<E, A>& from, std::vector<E, A>& to,
+                                         const RefRemap& remap) {
     if constexpr (!HoldsObjectRefs<E>::value) {
         to = from;
     } else {

@@ -114,6 +114,8 @@ struct ComponentType {
     // animator's clip events calling its neighbours): `std::string validateOnObject(const
     // ObjectContent&) const` on the class; a non-empty text rejects the file.
     std::function<std::string(const Component&, const ObjectContent&)> validateOnObject;
+    // sizeof the component, for the storage kept ready for placed copies.
+    std::size_t size = 0;
 
     const FieldInfo* field(std::string_view fieldName) const;
     const OperationInfo* operation(std::string_view operationName) const;
@@ -126,7 +128,7 @@ class ComponentRegistry {
 
     template <class T>
     ComponentType& add(std::string name) {
-        ComponentType type{std::move(name), std::type_index(typeid(T)), {}, {}, {}, {}, {}, {}};
+        ComponentType type{std::move(name), std::type_index(typeid(T)), {}, {}, {}, {}, {}, {}, 0};
         if constexpr (Reflected<T>) {
             Fields<T> f;
             T::reflect(f);
@@ -140,6 +142,7 @@ class ComponentRegistry {
                 return static_cast<const T&>(c).validateOnObject(o);
             };
         }
+        type.size = sizeof(T);
         type.add = [](GameObject& o) -> Component& { return o.addComponent<T>(); };
         type.make = [] { return std::unique_ptr<Component>(new T()); };
         type.self = [](Component& c) -> void* { return static_cast<T*>(&c); };

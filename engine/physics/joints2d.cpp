@@ -58,11 +58,12 @@ Joint2D::Connection Joint2D::connection() const {
 void Joint2D::makeJoint() {
     if (joint_ != nullptr || world_ == nullptr) return;
     made_ = connection();  // a setup that cannot be made is reported once, not every step
-    const std::string where = std::string(typeName()) + " on \"" + gameObject().name() + "\"";
+    // Put together only for a warning: joints are made all along a ride.
+    auto where = [this] { return std::string(typeName()) + " on \"" + gameObject().name() + "\""; };
     auto* self = gameObject().getComponent<Rigidbody2D>();
     b2Body* b = self != nullptr ? self->body() : nullptr;
     if (b == nullptr) {
-        Log::warning(where + ": no enabled Rigidbody2D on the object; the joint is not made");
+        Log::warning(where() + ": no enabled Rigidbody2D on the object; the joint is not made");
         return;
     }
     b2Body* a = nullptr;
@@ -72,16 +73,16 @@ void Joint2D::makeJoint() {
         auto* otherBody = other->getComponent<Rigidbody2D>();
         a = otherBody != nullptr ? otherBody->body() : nullptr;
         if (a == nullptr) {
-            Log::warning(where + ": connected object \"" + other->name() +
+            Log::warning(where() + ": connected object \"" + other->name() +
                          "\" has no enabled Rigidbody2D; the joint is not made");
             return;
         }
     } else {
-        Log::warning(where + ": the connected object is gone; the joint is not made");
+        Log::warning(where() + ": the connected object is gone; the joint is not made");
         return;
     }
     if (a == b) {
-        Log::warning(where + ": connected to its own body; the joint is not made");
+        Log::warning(where() + ": connected to its own body; the joint is not made");
         return;
     }
     joint_ = createJoint(*a, *b);

@@ -59,7 +59,11 @@ struct SceneRenderer::Scratch {
 };
 
 SceneRenderer::SceneRenderer(Engine& engine, RenderBackend& backend)
-    : engine_(engine), backend_(backend), scratch_(std::make_unique<Scratch>()) {}
+    : engine_(engine), backend_(backend), scratch_(std::make_unique<Scratch>()) {
+    // A ride's crowd of drawn items and line points, so the first frames do not regrow them.
+    items_.reserve(kItemRoom);
+    linePoints_.reserve(kItemRoom);
+}
 
 SceneRenderer::~SceneRenderer() = default;
 

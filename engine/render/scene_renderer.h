@@ -69,6 +69,7 @@ class SceneRenderer {
     struct Scratch;  // buffers reused from frame to frame
     std::unique_ptr<Scratch> scratch_;
     FrameStats stats_;
+    static constexpr std::size_t kItemRoom = 512;
     std::vector<Item> items_;
     std::vector<Vec2> linePoints_;
     std::vector<Canvas*> canvases_;

@@ -40,6 +40,10 @@ void tint(SDL_Texture* t, engine::Color c) {
 SdlBackend::SdlBackend(SDL_Renderer* renderer, TextureCache::Resolver resolve)
     : renderer_(renderer), textures_(renderer, std::move(resolve)), text_(renderer) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    // Room for the largest shape drawn at once (a rounded panel, a long coil), so that the
+    // first frames do not regrow the kept geometry lists.
+    vertices_.reserve(kVertexRoom);
+    indices_.reserve(3 * kVertexRoom);
     if (text_.available()) {
         engine::Text::setMeasurer([this](const engine::Text& t) {
             return text_.measure(t.text, std::max(1, t.fontSize));

@@ -57,6 +57,7 @@ class SdlBackend final : public engine::RenderBackend {
     SDL_Texture* pixels_ = nullptr;  // streaming texture for drawPixels
     int pixelsWidth_ = 0;
     int pixelsHeight_ = 0;
+    static constexpr std::size_t kVertexRoom = 1024;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<ScenePicture> scenePictures_;

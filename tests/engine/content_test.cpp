@@ -532,8 +532,12 @@ TEST(AnimatorTest, RecordsTriggersAndParameters) {
     EXPECT_EQ(animator.getInteger("step"), 3);
     EXPECT_FLOAT_EQ(animator.getFloat("speed"), 0.5f);
     for (std::size_t i = 0; i < engine::Animator::kTriggerHistory + 5; ++i)
-        animator.setTrigger("x");
-    EXPECT_EQ(animator.lastTriggers().size(), engine::Animator::kTriggerHistory);
+        animator.setTrigger("x" + std::to_string(i));
+    // The oldest go first: the history keeps the last kTriggerHistory, oldest first.
+    const std::vector<std::string> history = animator.lastTriggers();
+    ASSERT_EQ(history.size(), engine::Animator::kTriggerHistory);
+    EXPECT_EQ(history.front(), "x5");
+    EXPECT_EQ(history.back(), "x" + std::to_string(engine::Animator::kTriggerHistory + 4));
 }
 
 }  // namespace

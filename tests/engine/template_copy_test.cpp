@@ -47,6 +47,7 @@ struct TcLinker : engine::Component {
     TcLink link;
     std::vector<TcLink> links;
     std::vector<int> numbers;
+    engine::RecycledList<ObjectRef> route;  // a list field in recycled storage
     std::string label;
     ObjectRef targetAtAwake;
 
@@ -57,6 +58,7 @@ struct TcLinker : engine::Component {
         f.field("link", &TcLinker::link);
         f.field("links", &TcLinker::links);
         f.field("numbers", &TcLinker::numbers);
+        f.field("route", &TcLinker::route);
         f.field("label", &TcLinker::label);
     }
     void awake() override { targetAtAwake = target; }
@@ -88,7 +90,8 @@ std::string trainTemplate(const std::string& name, bool withScene) {
          "link": {"to": {"object": "wheel"}, "weight": 3},
          "links": [{"to": {"object": "car"}}, {"to": )" +
            (withScene ? R"({"object": "anchor"})" : "null") + R"(, "weight": 5}],
-         "numbers": [4, 5, 6], "label": "engine"}],
+         "numbers": [4, 5, 6], "route": [{"object": "wheel"}, {"object": "car"}],
+         "label": "engine"}],
       "children": [
         {"id": "car", "name": "Car", "components": [
           {"type": "TcLinker", "target": {"object": "front"}, "mark": {"object": "front"},
@@ -169,6 +172,9 @@ void expectPointsIntoItself(const Copy& c, GameObject* anchor) {
     EXPECT_EQ(l.links[0].to.get(), c.car);
     EXPECT_EQ(l.links[0].weight, 1);  // not authored: the record's own default
     EXPECT_EQ(l.links[1].to.get(), anchor);
+    ASSERT_EQ(l.route.size(), 2u);
+    EXPECT_EQ(l.route[0].get(), c.wheel);
+    EXPECT_EQ(l.route[1].get(), c.car);
     EXPECT_EQ(l.targetAtAwake.get(), c.car);  // filled in before awake
     const TcLinker& car = *c.car->getComponent<TcLinker>();
     EXPECT_EQ(car.target.get(), c.front);  // a child pointing at its sibling
@@ -263,6 +269,7 @@ TEST_F(TemplateCopyTest, CopyOnTheStorageOfARemovedOneCarriesNothingOver) {
     auto& linker = *used.root->getComponent<TcLinker>();
     linker.label = "worn";
     linker.numbers.assign(100, 1);
+    linker.route.assign(50, stray.ref());
     used.wheel->getComponent<TcMark>()->setEnabled(false);
     const std::vector<GameObject*> old{used.root, used.car, used.wheel, used.front, &stray};
     const ObjectRef oldRoot = used.root->ref();
