@@ -128,7 +128,7 @@ void RecycledStorage::release(void* block, std::size_t size) noexcept {
 
 void RecycledStorage::reserve(std::size_t size, std::size_t count) {
     if (size > kLargest || t_lists.closed) return;
-    (void)&t_reaper;
+    reapAtThreadEnd();
     const std::size_t c = classOf(size);
     const std::size_t bound = kMaxSpareBytesPerClass / classBytes(c);
     for (std::size_t n = t_lists.counts[c]; n < count && n < bound; ++n) {
