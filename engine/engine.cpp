@@ -447,6 +447,7 @@ void Engine::prepareSpareObjects() {
     destroyQueue_.reserve(kPreparedSpareObjects);
     delayedDestroy_.reserve(kPreparedSpareObjects);
     phases_.reserveRoom(kPreparedSpareObjects);
+    physics_->reserveRoom(room, kPreparedSpareObjects);
 }
 
 void Engine::buryDestroyed() {
