@@ -26,6 +26,7 @@ using ordered_json = nlohmann::ordered_json;
 
 constexpr std::size_t kMaxLineBytes = 64 * 1024;  // far above any event the limits let through
 constexpr std::size_t kCompactSlackBytes = 16 * 1024;
+constexpr std::size_t kAppendRoom = 1024;  // a state line and an ordinary event
 
 std::string dump(const ordered_json& j) {
     // Invalid UTF-8 is replaced rather than failing the whole line.
@@ -226,6 +227,7 @@ QueueContents readQueueFile(const std::filesystem::path& file) {
 
 EventQueue::EventQueue(std::filesystem::path file, QueueBounds bounds)
     : file_(std::move(file)), bounds_(bounds) {
+    appendBuffer_.reserve(kAppendRoom);
     std::random_device device;
     random_.seed((static_cast<std::uint64_t>(device()) << 32) ^ device());
 }

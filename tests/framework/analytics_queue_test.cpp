@@ -188,6 +188,15 @@ TEST_F(EventQueueTest, DiscardDeletesTheFileAndStartsANewInstall) {
     EXPECT_NE(q.installId(), install);
 }
 
+TEST_F(EventQueueTest, FirstEventMakesAMissingDataFolder) {
+    const std::filesystem::path nested = dir_.path() / "not" / "there" / "events.jsonl";
+    EventQueue q(nested, {});
+    q.open();
+    q.push(event("a"));
+    q.push(event("b"));
+    EXPECT_EQ(seqs(nested), (std::vector<std::uint64_t>{1, 2}));
+}
+
 }  // namespace
 
 // The stored line is the JSON library's compact form of the event, keys in their fixed order,
