@@ -31,14 +31,16 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
 }
 
-// A data folder of this process's own, empty at every session: the analytics queue the rides
-// leave behind would otherwise grow from run to run and be read again at the first event.
+// A data folder of this process's own, there and empty at every session, as an installed
+// game's is: the analytics queue the rides leave behind would otherwise grow from run to run
+// and be read again at the first event.
 engine::EngineConfig freshConfig() {
     engine::EngineConfig c = bench::shippedConfig("tk-bench");
     c.dataDir = std::filesystem::temp_directory_path() /
                 ("tk-bench-rides-" + std::to_string(static_cast<long>(::getpid())));
     std::error_code ec;
     std::filesystem::remove_all(c.dataDir, ec);
+    std::filesystem::create_directories(c.dataDir, ec);
     return c;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/scene_manager.h"
+#include "framework/plugin_manager.h"
 #include "platform/ffmpeg_loader/lazy_video_backend.h"
 #include "runner/autoplay.h"
 #include "runner/game_start.h"
@@ -68,6 +69,9 @@ class RideSession {
         platform.device = &device_;
         platform.video = &video_;
         engine_ = std::make_unique<engine::Engine>(config, platform);
+        // In the game the home screen's first event has made the framework's manager before
+        // any ride starts; so here, or the ride's end would pay for making it.
+        NorrikPlugin::PluginManager::Instance(*engine_);
         loaded_ = engine_->scenes().loadSceneNow(scene);
         scene_ = scene;
     }

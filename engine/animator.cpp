@@ -35,7 +35,7 @@ void store(Map& map, std::string_view name, V value) {
     if (it != map.end()) {
         it->second = value;
     } else {
-        map.emplace(std::string(name), value);
+        map.emplace(RecycledString(name), value);
     }
 }
 
@@ -257,7 +257,7 @@ std::vector<std::string> Animator::lastTriggers() const {
     std::vector<std::string> oldestFirst;
     oldestFirst.reserve(history_.size());
     for (std::size_t i = 0; i < history_.size(); ++i) {
-        oldestFirst.push_back(history_[(historyStart_ + i) % history_.size()]);
+        oldestFirst.emplace_back(history_[(historyStart_ + i) % history_.size()]);
     }
     return oldestFirst;
 }

@@ -102,12 +102,13 @@ class Animator : public Component {
     bool warnedCall_ = false;    // likewise the first call that cannot run
 
     // Node storage is recycled: animators come and go with the elements along the track.
+    // Their names too: a trigger's name longer than a string holds in place needs no heap.
     template <class V>
-    using Table =
-        std::map<std::string, V, std::less<>, RecycledAllocator<std::pair<const std::string, V>>>;
+    using Table = std::map<RecycledString, V, std::less<>,
+                           RecycledAllocator<std::pair<const RecycledString, V>>>;
     // The last kTriggerHistory triggers as a ring (oldest at historyStart_ once full): unlike a
     // deque it takes no storage until the first trigger.
-    RecycledList<std::string> history_;
+    RecycledList<RecycledString> history_;
     std::size_t historyStart_ = 0;
     Table<int> triggerCounts_;
     Table<bool> setTriggers_;

@@ -447,6 +447,10 @@ void Engine::prepareSpareObjects() {
     destroyQueue_.reserve(kPreparedSpareObjects);
     delayedDestroy_.reserve(kPreparedSpareObjects);
     phases_.reserveRoom(kPreparedSpareObjects);
+    physics_->reserveRoom(room, kPreparedSpareObjects);
+    // Buckets for every template counted before the count is trimmed: a first copy of a
+    // template mid-ride does not rehash.
+    liveCopies_.reserve(kMaxCountedTemplates + 1);
 }
 
 void Engine::buryDestroyed() {

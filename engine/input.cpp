@@ -8,24 +8,35 @@
 
 namespace engine {
 namespace {
+constexpr std::size_t kEventRoom = 16;
+constexpr std::size_t kSnapshotRoom = 64;
+constexpr std::size_t kPointerRoom = 10;
+}  // namespace
 
-template <class Fn>
-void forEachComponent(GameObject* target, Fn&& fn) {
-    if (target == nullptr || target->destroyed()) return;
-    // A callback may add components; walk a snapshot. The snapshots share one kept list (a
-    // callback's own delivery stacks on top of it), so that a drag allocates nothing per frame.
-    thread_local std::vector<Component*> snapshots;
-    const std::size_t start = snapshots.size();
-    for (const auto& c : target->components()) snapshots.push_back(c.get());
-    const std::size_t end = snapshots.size();
-    for (std::size_t i = start; i < end; ++i) {
-        Component* c = snapshots[i];
-        if (c->isActiveAndEnabled()) fn(*c);
-    }
-    snapshots.resize(start);
+Input::Input(Engine& engine) : engine_(engine) {
+    queued_.reserve(kEventRoom);
+    delivering_.reserve(kEventRoom);
+    snapshots_.reserve(kSnapshotRoom);
+    pressed_.reserve(kPointerRoom);
 }
 
-}  // namespace
+template <class Fn>
+void Input::forEachComponent(GameObject* target, Fn&& fn) {
+    if (target == nullptr || target->destroyed()) return;
+    const std::size_t start = snapshots_.size();
+    for (const auto& c : target->components()) snapshots_.push_back(c.get());
+    const std::size_t end = snapshots_.size();
+    for (std::size_t i = start; i < end; ++i) {
+        Component* c = snapshots_[i];
+        if (c->isActiveAndEnabled()) fn(*c);
+    }
+    snapshots_.resize(start);
+}
+
+Input::PressedList::iterator Input::findPressed(int id) {
+    return std::find_if(pressed_.begin(), pressed_.end(),
+                        [id](const auto& p) { return p.first == id; });
+}
 
 Vec2 Input::screenToWorld(Vec2 screen) const {
     return engine_.screenToWorld(screen);
@@ -55,11 +66,10 @@ GameObject* Input::hitTest(Vec2 screen, Vec2 world) const {
 void Input::beginFrame() {
     wentDown_ = false;
     wentUp_ = false;
-    // Swapped with a spare list rather than moved out, so that both keep their room.
-    thread_local std::vector<PointerInput> events;
-    events.swap(queued_);
-    for (const PointerInput& e : events) deliver(e);
-    events.clear();
+    // Swapped with the spare list rather than moved out, so that both keep their room.
+    delivering_.swap(queued_);
+    for (const PointerInput& e : delivering_) deliver(e);
+    delivering_.clear();
     // Per-collider drag: every frame while a pointer holds a collider.
     for (auto& [id, p] : pressed_) {
         forEachComponent(p.colliderTarget.get(), [](Component& c) { c.onMouseDrag(); });
@@ -87,7 +97,13 @@ void Input::deliver(const PointerInput& e) {
                 p.pointerTarget = hit->ref();
                 if (hit->getComponent<Collider2D>() != nullptr) p.colliderTarget = hit->ref();
             }
-            pressed_[e.pointerId] = p;
+            if (auto it = findPressed(e.pointerId); it != pressed_.end()) {
+                it->second = p;
+            } else {
+                const auto at = std::find_if(pressed_.begin(), pressed_.end(),
+                                             [&](const auto& q) { return q.first > e.pointerId; });
+                pressed_.insert(at, {e.pointerId, p});
+            }
             forEachComponent(hit, [&](Component& c) { c.onPointerDown(ev); });
             if (p.colliderTarget) {
                 forEachComponent(hit, [](Component& c) { c.onMouseDown(); });
@@ -96,7 +112,7 @@ void Input::deliver(const PointerInput& e) {
         }
         case PointerPhase::Move: {
             if (primary) position_ = e.position;
-            auto it = pressed_.find(e.pointerId);
+            auto it = findPressed(e.pointerId);
             if (it == pressed_.end()) break;
             ev.delta = e.position - it->second.last;
             it->second.last = e.position;
@@ -109,7 +125,7 @@ void Input::deliver(const PointerInput& e) {
                 held_ = false;
                 position_ = e.position;
             }
-            auto it = pressed_.find(e.pointerId);
+            auto it = findPressed(e.pointerId);
             if (it == pressed_.end()) break;
             const Pressed p = it->second;
             pressed_.erase(it);

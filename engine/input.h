@@ -2,15 +2,15 @@
 // Pointer input: presses, moves and releases of pointers, delivered to the objects they hit and
 // polled for the primary pointer (the first finger, or the mouse on a desktop).
 #include <functional>
-#include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/math.h"
 #include "engine/object_ref.h"
-#include "engine/recycled_storage.h"
 
 namespace engine {
 
+class Component;
 class Engine;
 class GameObject;
 
@@ -27,7 +27,7 @@ class Input {
     // Returns the UI object under a screen point, or nullptr. UI is hit-tested before colliders.
     using HitTester = std::function<GameObject*(Vec2 screen)>;
 
-    explicit Input(Engine& engine) : engine_(engine) {}
+    explicit Input(Engine& engine);
 
     // Queues an event for delivery at the start of the next frame.
     void queue(PointerInput event) { queued_.push_back(event); }
@@ -54,15 +54,28 @@ class Input {
         Vec2 last{0.f};
     };
 
+    using PressedList = std::vector<std::pair<int, Pressed>>;
+
     void beginFrame();
     void deliver(const PointerInput& event);
+    // The held pointer `id`, or pressed_.end().
+    PressedList::iterator findPressed(int id);
+    // Calls `fn` on each active component of `target`, through a snapshot: a callback may add
+    // components.
+    template <class Fn>
+    void forEachComponent(GameObject* target, Fn&& fn);
     Vec2 screenToWorld(Vec2 screen) const;
     GameObject* hitTest(Vec2 screen, Vec2 world) const;
 
     Engine& engine_;
     std::vector<PointerInput> queued_;
     std::vector<HitTester> uiTesters_;
-    std::map<int, Pressed, std::less<>, RecycledAllocator<std::pair<const int, Pressed>>> pressed_;
+    // Lists with their room made with the input, so that a press or a drag needs no heap:
+    // the events being delivered, the component snapshots (a callback's own delivery stacks
+    // on top of the one it runs in) and the held pointers, in order of their id.
+    std::vector<PointerInput> delivering_;
+    std::vector<Component*> snapshots_;
+    PressedList pressed_;
     bool wentDown_ = false;
     bool wentUp_ = false;
     bool held_ = false;

@@ -6,6 +6,7 @@
 // on another thread than the one that took it simply joins that thread's blocks.
 #include <cstddef>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -47,5 +48,8 @@ struct RecycledAllocator {
 // removed while riding, so that copying them from their template needs no heap.
 template <class T>
 using RecycledList = std::vector<T, RecycledAllocator<T>>;
+
+// Text whose buffer is recycled likewise: names kept by components that come and go.
+using RecycledString = std::basic_string<char, std::char_traits<char>, RecycledAllocator<char>>;
 
 }  // namespace engine

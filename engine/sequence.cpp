@@ -97,7 +97,7 @@ SequenceScheduler::~SequenceScheduler() {
 SequenceRef SequenceScheduler::start(ObjectRef host, Sequence sequence) {
     Sequence::Handle h = sequence.release();
     if (!h) return {};
-    auto task = std::make_shared<SequenceTask>();
+    auto task = std::allocate_shared<SequenceTask>(RecycledAllocator<SequenceTask>{});
     task->scheduler = this;
     task->host = host;
     h.promise().task = task.get();

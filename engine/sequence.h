@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/object_ref.h"
+#include "engine/recycled_storage.h"
 
 namespace engine {
 
@@ -69,6 +70,12 @@ struct Sequence::promise_type {
     SequenceTask* task = nullptr;
     SequenceWait wait;
 
+    // Frames are recycled: sequences come and go while riding (the framework's events too).
+    static void* operator new(std::size_t size) { return RecycledStorage::allocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept {
+        RecycledStorage::release(frame, size);
+    }
+
     Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
@@ -110,7 +117,7 @@ class SequenceRef {
 struct SequenceTask {
     SequenceScheduler* scheduler = nullptr;
     ObjectRef host;
-    std::vector<Sequence::Handle> stack;  // innermost sequence last
+    RecycledList<Sequence::Handle> stack;  // innermost sequence last
     bool running = false;
     bool killed = false;
     bool finished = false;

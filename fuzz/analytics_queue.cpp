@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (queue.size() > 8) __builtin_trap();
         QueuedEvent e;
         e.name = "fuzz";
-        next = queue.push(e).seq;
+        next = queue.push(e);
         if (next != (contents.events.empty() ? contents.front : contents.events.back().seq + 1))
             __builtin_trap();
         held = queue.size();

@@ -42,6 +42,12 @@ std::string GM_Elements_Generator::validateOnObject(
 void GM_Elements_Generator::start() {
     currentObjects.clear();
     objectCount = 0;
+    // A sequence grows by its fill-ins from one to the next: room for that growth up front, so
+    // the first sequences of a ride do not regrow the lists.
+    const std::size_t room = 4 * elementObjects.size();
+    indexList.reserve(room);
+    nextIndexList_.reserve(room);
+    shuffledRoom_.reserve(room);
     for (std::size_t p = 0; p < elementObjects.size(); ++p) {
         indexList.push_back(static_cast<std::int32_t>(p));
         currentObjects.push_back(elementObjects[p]);

@@ -166,29 +166,31 @@ std::string registeredName() {
     return t != nullptr ? t->name : std::string(typeid(T).name());
 }
 
+// The reflected fields of record R: one table, built when content first reads an R, so that
+// copying records into placed copies later finds it made.
 template <class R>
-bool FieldCodec<R, std::enable_if_t<std::is_class_v<R> && std::is_void_v<decltype(R::reflect(
-                                                              std::declval<Fields<R>&>()))>>>::
-    read(const nlohmann::json& j, R& out, FieldContext& ctx) {
+const std::vector<FieldInfo>& recordFields() {
     static const std::vector<FieldInfo> fields = [] {
         Fields<R> f;
         R::reflect(f);
         return std::move(f.list());
     }();
-    return readRecordFields(j, &out, fields, ctx);
+    return fields;
+}
+
+template <class R>
+bool FieldCodec<R, std::enable_if_t<std::is_class_v<R> && std::is_void_v<decltype(R::reflect(
+                                                              std::declval<Fields<R>&>()))>>>::
+    read(const nlohmann::json& j, R& out, FieldContext& ctx) {
+    return readRecordFields(j, &out, recordFields<R>(), ctx);
 }
 
 template <class R>
 void FieldCodec<R, std::enable_if_t<std::is_class_v<R> && std::is_void_v<decltype(R::reflect(
                                                               std::declval<Fields<R>&>()))>>>::
     copy(const R& from, R& to, const RefRemap& remap) {
-    static const std::vector<FieldInfo> fields = [] {
-        Fields<R> f;
-        R::reflect(f);
-        return std::move(f.list());
-    }();
     to = from;  // members the record does not reflect come along as they are
-    for (const FieldInfo& f : fields) f.copy(&from, &to, remap);
+    for (const FieldInfo& f : recordFields<R>()) f.copy(&from, &to, remap);
 }
 
 }  // namespace engine::content

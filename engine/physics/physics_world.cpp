@@ -18,6 +18,9 @@ using physics_detail::versionKey;
 namespace {
 
 // Removes `item` from a list where each element knows its own place (O(1), order not kept).
+// The components of one object a contact is delivered to: few.
+constexpr std::size_t kTargetRoom = 16;
+
 template <class T>
 void eraseIndexed(std::vector<T*>& list, T& item, std::uint32_t T::*index) {
     const std::uint32_t i = item.*index;
@@ -160,6 +163,22 @@ b2Body& PhysicsWorld::ground() {
         impl_->ground = impl_->world.CreateBody(&def);
     }
     return *impl_->ground;
+}
+
+void PhysicsWorld::reserveRoom(std::size_t objects, std::size_t contacts) {
+    Impl& m = *impl_;
+    m.bodies.reserve(objects);
+    m.colliders.reserve(objects);
+    m.changedColliders.reserve(objects);
+    m.changedJoints.reserve(objects);
+    m.movedBodies.reserve(objects);
+    m.frozenBodies.reserve(objects);
+    m.awake.reserve(objects);
+    m.joints.reserve(objects);
+    m.moved.reserve(objects);
+    m.begins.reserve(contacts);
+    m.delivering.reserve(contacts);
+    m.targets.reserve(kTargetRoom);
 }
 
 void PhysicsWorld::watch(GameObject& o) {

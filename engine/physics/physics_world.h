@@ -47,6 +47,11 @@ class PhysicsWorld {
     using ColliderHits = std::vector<Collider2D*, RecycledAllocator<Collider2D*>>;
     ColliderHits overlapPoint(Vec2 world) const;
 
+    // Gives each working list room for `objects` entries (contacts: `contacts`), keeping any
+    // larger room it has: called at scene load, so that a ride reaching a new crowd of bodies,
+    // colliders or contacts does not regrow them mid-ride.
+    void reserveRoom(std::size_t objects, std::size_t contacts);
+
     // Bodies of rigid bodies and of colliders without one (the world's ground not counted).
     std::size_t bodyCount() const;
 

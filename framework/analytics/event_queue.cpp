@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -24,10 +26,38 @@ using ordered_json = nlohmann::ordered_json;
 
 constexpr std::size_t kMaxLineBytes = 64 * 1024;  // far above any event the limits let through
 constexpr std::size_t kCompactSlackBytes = 16 * 1024;
+constexpr std::size_t kAppendRoom = 1024;  // a state line and an ordinary event
 
 std::string dump(const ordered_json& j) {
     // Invalid UTF-8 is replaced rather than failing the whole line.
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// Printable ASCII other than the quote and the backslash: written as it is.
+bool plainJsonText(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u < 0x7f && c != '"' && c != '\\';
+    });
+}
+
+// `s` as a JSON string, exactly as dump() writes it; what needs escaping or replacing goes
+// through the library.
+void appendJsonString(std::string& out, const std::string& s) {
+    if (plainJsonText(s)) {
+        out += '"';
+        out += s;
+        out += '"';
+    } else {
+        out += dump(ordered_json(s));
+    }
+}
+
+template <class Integer>
+void appendNumber(std::string& out, Integer n) {
+    std::array<char, 24> digits{};
+    const auto r = std::to_chars(digits.data(), digits.data() + digits.size(), n);
+    out.append(digits.data(), r.ptr);
 }
 
 bool isHexId(const nlohmann::json& j) {
@@ -114,15 +144,33 @@ std::string randomHex(std::mt19937_64& random, int digits) {
 }
 
 std::string eventLine(const QueuedEvent& event) {
-    ordered_json j;
-    j["id"] = event.id;
-    j["seq"] = event.seq;
-    j["name"] = event.name;
-    j["params"] = ordered_json::object();
-    for (const auto& [k, v] : event.params) j["params"][k] = v;
-    j["timed"] = event.timed;
-    j["time"] = event.timeMs;
-    return dump(j);
+    // Written by hand in the library's compact form, keys in the order it keeps, so that
+    // queueing an event builds one string rather than a tree of values.
+    std::size_t size = 96 + event.id.size() + event.name.size();
+    for (const auto& [k, v] : event.params) size += k.size() + v.size() + 6;
+    std::string line;
+    line.reserve(size);
+    line += "{\"id\":";
+    appendJsonString(line, event.id);
+    line += ",\"seq\":";
+    appendNumber(line, event.seq);
+    line += ",\"name\":";
+    appendJsonString(line, event.name);
+    line += ",\"params\":{";
+    bool first = true;
+    for (const auto& [k, v] : event.params) {
+        if (!first) line += ',';
+        first = false;
+        appendJsonString(line, k);
+        line += ':';
+        appendJsonString(line, v);
+    }
+    line += "},\"timed\":";
+    line += event.timed ? "true" : "false";
+    line += ",\"time\":";
+    appendNumber(line, event.timeMs);
+    line += '}';
+    return line;
 }
 
 QueueContents parseQueue(std::string_view text) {
@@ -179,6 +227,7 @@ QueueContents readQueueFile(const std::filesystem::path& file) {
 
 EventQueue::EventQueue(std::filesystem::path file, QueueBounds bounds)
     : file_(std::move(file)), bounds_(bounds) {
+    appendBuffer_.reserve(kAppendRoom);
     std::random_device device;
     random_.seed((static_cast<std::uint64_t>(device()) << 32) ^ device());
 }
@@ -226,27 +275,30 @@ void EventQueue::open() {
     if (dirty) rewrite();  // otherwise the file is opened by the first append
 }
 
-EventQueue::Entry EventQueue::push(QueuedEvent event) {
+std::uint64_t EventQueue::push(QueuedEvent event) {
     open();
-    std::string text;
+    // The lines go out through storage kept from event to event.
+    appendBuffer_.clear();
     if (installId_.empty()) {
         installId_ = randomHex(random_, 32);
         front_ = nextSeq_;
-        text = stateLine() + "\n";
+        appendStateLine(appendBuffer_);
+        appendBuffer_ += '\n';
     }
     event.id = randomHex(random_, 32);
     event.seq = nextSeq_++;
-    Entry entry{event.seq, event.id, eventLine(event)};
-    text += entry.line + "\n";
-    appendLines(text);
-    liveBytes_ += entry.line.size() + 1;
-    entries_.push_back(entry);
+    std::string line = eventLine(event);
+    appendBuffer_ += line;
+    appendBuffer_ += '\n';
+    appendLines(appendBuffer_);
+    liveBytes_ += line.size() + 1;
+    entries_.push_back(Entry{event.seq, std::move(event.id), std::move(line)});
     front_ = entries_.front().seq;
     const std::uint64_t droppedBefore = dropped_;
     enforceBounds();
     if (dropped_ != droppedBefore) appendState();
     compactIfWorthIt();
-    return entry;
+    return event.seq;
 }
 
 void EventQueue::acknowledge(std::uint64_t seq) {
@@ -286,11 +338,20 @@ void EventQueue::enforceBounds() {
 }
 
 std::string EventQueue::stateLine() const {
-    ordered_json j;
-    j["install"] = installId_;
-    j["front"] = front_;
-    j["dropped"] = dropped_;
-    return dump(j);
+    std::string line;
+    line.reserve(64 + installId_.size());
+    appendStateLine(line);
+    return line;
+}
+
+void EventQueue::appendStateLine(std::string& out) const {
+    out += "{\"install\":";
+    appendJsonString(out, installId_);
+    out += ",\"front\":";
+    appendNumber(out, front_);
+    out += ",\"dropped\":";
+    appendNumber(out, dropped_);
+    out += '}';
 }
 
 void EventQueue::appendState() {
@@ -312,9 +373,14 @@ bool EventQueue::appendLines(const std::string& text) {
 
 bool EventQueue::openForAppend() {
     if (fd_ >= 0) return true;
-    std::error_code ec;
-    if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
-    fd_ = ::open(file_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    constexpr int kFlags = O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC;
+    fd_ = ::open(file_.c_str(), kFlags, 0644);
+    // The folder is made only when it is missing: the usual open builds no paths.
+    if (fd_ < 0 && errno == ENOENT && file_.has_parent_path()) {
+        std::error_code ec;
+        std::filesystem::create_directories(file_.parent_path(), ec);
+        fd_ = ::open(file_.c_str(), kFlags, 0644);
+    }
     if (fd_ < 0) {
         warnOnce("cannot open " + file_.string() + " (" + std::strerror(errno) +
                  "); events are kept for this run only");

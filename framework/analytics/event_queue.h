@@ -80,8 +80,8 @@ class EventQueue {
 
     // Queues the event under a fresh id and the next sequence number, dropping the oldest
     // events when the bound is reached (the new one too, if it alone is over it). Returns its
-    // entry.
-    Entry push(QueuedEvent event);
+    // sequence number.
+    std::uint64_t push(QueuedEvent event);
     // Events up to and including `seq` leave the queue (their batch was acknowledged).
     void acknowledge(std::uint64_t seq);
     // Deletes the file and everything queued; the next event starts a new install id and
@@ -100,6 +100,7 @@ class EventQueue {
     bool appendLines(const std::string& text);
     void appendState();
     std::string stateLine() const;
+    void appendStateLine(std::string& out) const;
     void compactIfWorthIt();
     bool rewrite();
     bool openForAppend();
@@ -119,6 +120,7 @@ class EventQueue {
     std::size_t liveBytes_ = 0;  // of the queued events' lines
     std::size_t fileBytes_ = 0;  // of the file as written
     bool warned_ = false;        // a write failure was logged; later ones stay quiet
+    std::string appendBuffer_;   // the lines of the latest push, its room kept
 };
 
 }  // namespace NorrikPlugin::Analytics

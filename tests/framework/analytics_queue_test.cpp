@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/log.h"
 #include "framework_fixture.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
+using NorrikPlugin::Analytics::eventLine;
 using NorrikPlugin::Analytics::EventQueue;
 using NorrikPlugin::Analytics::QueueBounds;
 using NorrikPlugin::Analytics::QueuedEvent;
@@ -62,13 +65,13 @@ TEST_F(EventQueueTest, ReopenedQueueKeepsItsEventsInstallIdAndSequence) {
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(q.entries().front().seq, 3u);
     EXPECT_EQ(q.installId(), install);
-    EXPECT_EQ(q.push(event("d")).seq, 4u);
+    EXPECT_EQ(q.push(event("d")), 4u);
     q.acknowledge(4);
     EXPECT_TRUE(q.empty());
     EventQueue again(file(), {});
     again.open();
     EXPECT_TRUE(again.empty());
-    EXPECT_EQ(again.push(event("e")).seq, 5u) << "sequence numbers are never reused";
+    EXPECT_EQ(again.push(event("e")), 5u) << "sequence numbers are never reused";
 }
 
 TEST_F(EventQueueTest, BoundsDropTheOldestFirstAndCountThem) {
@@ -148,7 +151,7 @@ TEST_F(EventQueueTest, DamagedFilesKeepEveryCompleteEvent) {
         EXPECT_EQ(q.size(), c.events);
         EXPECT_EQ(q.installId(), install);
         EXPECT_EQ(warnings(log), 1);
-        const std::uint64_t next = q.push(event("next")).seq;
+        const std::uint64_t next = q.push(event("next"));
         EXPECT_EQ(next, c.events + 1);
         log.clear();
         const auto back = readQueueFile(file());
@@ -181,8 +184,58 @@ TEST_F(EventQueueTest, DiscardDeletesTheFileAndStartsANewInstall) {
     q.discard();
     EXPECT_FALSE(std::filesystem::exists(file()));
     EXPECT_TRUE(q.empty());
-    EXPECT_EQ(q.push(event("b")).seq, 1u);
+    EXPECT_EQ(q.push(event("b")), 1u);
     EXPECT_NE(q.installId(), install);
 }
 
+TEST_F(EventQueueTest, FirstEventMakesAMissingDataFolder) {
+    const std::filesystem::path nested = dir_.path() / "not" / "there" / "events.jsonl";
+    EventQueue q(nested, {});
+    q.open();
+    q.push(event("a"));
+    q.push(event("b"));
+    EXPECT_EQ(seqs(nested), (std::vector<std::uint64_t>{1, 2}));
+}
+
 }  // namespace
+
+// The stored line is the JSON library's compact form of the event, keys in their fixed order,
+// whatever the strings hold.
+TEST(EventLineTest, IsTheLibrarysCompactFormOfTheEvent) {
+    struct Case {
+        const char* what;
+        std::string name;
+        NorrikPlugin::Analytics::EventParams params;
+        std::uint64_t seq;
+        std::int64_t timeMs;
+        bool timed;
+    };
+    const std::vector<Case> cases = {
+        {"plain", "Game Duration", {{"Action", "1-5"}, {"Seconds", "93"}}, 7, 1766563200000, false},
+        {"no parameters, timed", "Start", {}, 1, 0, true},
+        {"largest numbers", "n", {}, UINT64_MAX, INT64_MIN, false},
+        {"quotes and backslashes", "say \"hi\" \\ bye", {{"k\"", "v\\"}}, 2, -5, false},
+        {"control characters", std::string("tab\tline\nnul") + '\0' + "\x1f\x7f", {}, 3, 9, true},
+        {"UTF-8", "Zug f\xc3\xa4hrt \xe2\x9c\x93", {{"\xc3\xbc", "\xf0\x9f\x9a\x82"}}, 4, 1, false},
+        {"invalid UTF-8", "bad \xc3 \xff end", {{"k", "\x80"}}, 5, 2, false},
+    };
+    for (const Case& c : cases) {
+        QueuedEvent e;
+        e.id = "0123456789abcdef0123456789abcdef";
+        e.seq = c.seq;
+        e.name = c.name;
+        e.params = c.params;
+        e.timed = c.timed;
+        e.timeMs = c.timeMs;
+        nlohmann::ordered_json j;
+        j["id"] = e.id;
+        j["seq"] = e.seq;
+        j["name"] = e.name;
+        j["params"] = nlohmann::ordered_json::object();
+        for (const auto& [k, v] : e.params) j["params"][k] = v;
+        j["timed"] = e.timed;
+        j["time"] = e.timeMs;
+        EXPECT_EQ(eventLine(e), j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
+            << c.what;
+    }
+}
