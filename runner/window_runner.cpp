@@ -22,9 +22,9 @@
 #include "platform/sdl/pointer_mapper.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_libraries.h"
-#include "platform/sdl/sdl_mixer_backend.h"
 #include "platform/sdl/sdl_url_opener.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/sdl_mixer_loader/lazy_sound_backend.h"
 #include "runner/autoplay.h"
 #include "runner/first_frame_stamp.h"
 #include "runner/game_start.h"
@@ -141,13 +141,14 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
     window->outputSize(outW, outH);
     window->windowSize(winW, winH);
 
-    // Drawing on the window, sound through SDL2_mixer (TK_MUTE=1 mutes it), videos through
-    // FFmpeg, the desktop's facts; all outlive the engine.
+    // Drawing on the window, sound through SDL2_mixer's module (TK_MUTE=1 mutes it), videos
+    // through FFmpeg's, the desktop's facts; all outlive the engine.
     const engine::EngineConfig config = engineConfigFor(seeded, contentDir, outW, outH);
     frontend::SdlBackend drawing(window->renderer(), frontend::contentFileResolver(contentDir));
     // Pictures are made on a thread of their own, ahead of being seen: no frame waits for one.
     drawing.textures().setBackground(true);
-    engine::audio::SdlMixerBackend sound(contentDir);
+    // Loaded once the first frame is up; a sound asked for before then waits for it.
+    platform_sound::LazySoundBackend sound(contentDir);
     // The splash waits frame by frame for FFmpeg's module, loaded once the first frame is up.
     platform_video::LazyVideoBackend video(/*waitWhenAsked=*/false, /*startNow=*/false);
     platform_desktop::DesktopDeviceFacts device = deviceFactsFor(config, options.offline);
@@ -212,7 +213,9 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
         if (frame == 1) {
             video.start();
             network.start();
+            sound.start();
         }
+        sound.adopt();
         record.endFrame(e, frame);
         plugin.afterFrame(e.time().time, window->window(), shotProblems);
         if (limit > 0.0 && e.time().time >= limit) running = false;

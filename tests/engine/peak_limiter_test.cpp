@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/sdl/peak_limiter.h"
+#include "platform/sdl_mixer/peak_limiter.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/sdl_mixer_backend.h"
+#include "platform/sdl_mixer/sdl_mixer_backend.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -9,9 +9,7 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/asset_files.h"
 #include "engine/assets.h"
-#include "engine/log.h"
 
 namespace engine::audio {
 namespace {
@@ -30,12 +28,10 @@ std::string loadError(const AudioClip& clip, const std::string& file) {
 
 }  // namespace
 
-SdlMixerBackend::SdlMixerBackend(std::filesystem::path contentDir, SdlAudioOptions options)
-    : contentDir_(std::move(contentDir)),
-      options_(options),
-      muted_(options.muted || muteRequestedByEnvironment()) {
+SdlMixerBackend::SdlMixerBackend(SoundLogWrite log, ClipFileResolver files, SdlAudioOptions options)
+    : log_(log), files_(std::move(files)), options_(options), muted_(options.muted) {
     if (muted_) {
-        Log::debug("Sound muted: no audio device opened");
+        log_(LogLevel::Debug, "Sound muted: no audio device opened");
         return;
     }
     openDevice();
@@ -45,12 +41,13 @@ void SdlMixerBackend::openDevice() {
     tried_ = true;
     const SdlAudioOptions& options = options_;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::warning(std::string("Sound is off: no audio device (") + SDL_GetError() + ")");
+        log_(LogLevel::Warning,
+             std::string("Sound is off: no audio device (") + SDL_GetError() + ")");
         return;
     }
     if (Mix_OpenAudio(options.frequency, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        Log::warning(std::string("Sound is off: the audio device did not open (") + Mix_GetError() +
-                     ")");
+        log_(LogLevel::Warning,
+             std::string("Sound is off: the audio device did not open (") + Mix_GetError() + ")");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
@@ -72,7 +69,7 @@ void SdlMixerBackend::openDevice() {
     const int channels = Mix_AllocateChannels(std::max(1, options.channels));
     serials_.assign(static_cast<std::size_t>(channels), 0);
     volumes_.assign(static_cast<std::size_t>(channels), 1.f);
-    Log::debug(muted_ ? "Sound on (muted)" : "Sound on");
+    log_(LogLevel::Debug, muted_ ? "Sound on (muted)" : "Sound on");
 }
 
 SdlMixerBackend::~SdlMixerBackend() {
@@ -87,7 +84,7 @@ SdlMixerBackend::~SdlMixerBackend() {
 }
 
 std::string SdlMixerBackend::fileOf(const AudioClip& clip) const {
-    return resolveContentFile(contentDir_, clip.file).string();
+    return files_(clip.file).string();
 }
 
 Mix_Chunk* SdlMixerBackend::chunkFor(const AudioClip& clip) {
@@ -95,8 +92,8 @@ Mix_Chunk* SdlMixerBackend::chunkFor(const AudioClip& clip) {
     if (auto it = chunks_.find(file); it != chunks_.end()) return it->second;
     Mix_Chunk* chunk = clip.file.empty() ? nullptr : Mix_LoadWAV(file.c_str());
     if (chunk == nullptr) {
-        Log::warning("Sound clip \"" + clip.name + "\" could not be loaded from " + file + ": " +
-                     loadError(clip, file));
+        log_(LogLevel::Warning, "Sound clip \"" + clip.name + "\" could not be loaded from " +
+                                    file + ": " + loadError(clip, file));
     }
     chunks_[file] = chunk;  // a failure is remembered too: one log line per file
     return chunk;
@@ -107,8 +104,8 @@ Mix_Music* SdlMixerBackend::musicFor(const AudioClip& clip) {
     if (auto it = musics_.find(file); it != musics_.end()) return it->second;
     Mix_Music* music = clip.file.empty() ? nullptr : Mix_LoadMUS(file.c_str());
     if (music == nullptr) {
-        Log::warning("Music clip \"" + clip.name + "\" could not be loaded from " + file + ": " +
-                     loadError(clip, file));
+        log_(LogLevel::Warning, "Music clip \"" + clip.name + "\" could not be loaded from " +
+                                    file + ": " + loadError(clip, file));
     }
     musics_[file] = music;
     return music;
@@ -167,7 +164,8 @@ void SdlMixerBackend::playMusic(const AudioClip& clip, bool loop, float volume) 
     musicVolume_ = volume;
     Mix_VolumeMusic(mixerVolume(volume));
     if (Mix_PlayMusic(music, loop ? -1 : 1) != 0) {
-        Log::warning("Music clip \"" + clip.name + "\" did not start: " + Mix_GetError());
+        log_(LogLevel::Warning,
+             "Music clip \"" + clip.name + "\" did not start: " + Mix_GetError());
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Sound through SDL2_mixer: one mixer channel per playing sound, the music stream for the music
-// object, clip files loaded once and kept. Lives in tk_platform_sdl; tk_engine never sees SDL.
+// object, clip files loaded once and kept. The game loads it as a module
+// (platform/sdl_mixer_loader); the tests link it. tk_engine never sees SDL.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -8,27 +9,32 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/peak_limiter.h"
+#include "platform/sdl_mixer/peak_limiter.h"
+#include "platform/sdl_mixer_loader/sdl_mixer_module.h"
 
+#include "engine/asset_files.h"
 #include "engine/audio/audio_backend.h"
+#include "engine/log.h"
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
 
 namespace engine::audio {
 
-struct SdlAudioOptions {
-    bool muted = false;  // TK_MUTE=1 in the environment mutes too
-    int frequency = 44100;
-    int channels = 32;  // mixer channels at first; more are added when all are busy
-};
-
 class SdlMixerBackend final : public AudioBackend {
   public:
-    // Opens the sound device; without one it logs one line and stays silent. Muted (TK_MUTE=1)
-    // it opens none until unmuted. Clip files are looked up like the engine's other content
-    // files, under `contentDir` first.
-    SdlMixerBackend(std::filesystem::path contentDir, SdlAudioOptions options = {});
+    // Opens the sound device; without one it logs one line and stays silent. Muted it opens
+    // none until unmuted. Lines go to `log`; clip files are where `files` says.
+    SdlMixerBackend(SoundLogWrite log, ClipFileResolver files, SdlAudioOptions options);
+    // In the game's own process (the tests): its log, clip files under `contentDir` first, and
+    // TK_MUTE=1 mutes too.
+    explicit SdlMixerBackend(std::filesystem::path contentDir, SdlAudioOptions options = {})
+        : SdlMixerBackend(
+              &engine::Log::write,
+              [dir = std::move(contentDir)](const std::string& name) {
+                  return resolveContentFile(dir, name);
+              },
+              withMuteFromEnvironment(options)) {}
     ~SdlMixerBackend() override;
     SdlMixerBackend(const SdlMixerBackend&) = delete;
     SdlMixerBackend& operator=(const SdlMixerBackend&) = delete;
@@ -50,6 +56,10 @@ class SdlMixerBackend final : public AudioBackend {
     std::size_t loadedFileCount() const { return chunks_.size() + musics_.size(); }
 
   private:
+    static SdlAudioOptions withMuteFromEnvironment(SdlAudioOptions options) {
+        options.muted = options.muted || muteRequestedByEnvironment();
+        return options;
+    }
     Mix_Chunk* chunkFor(const AudioClip& clip);
     Mix_Music* musicFor(const AudioClip& clip);
     std::string fileOf(const AudioClip& clip) const;
@@ -57,7 +67,8 @@ class SdlMixerBackend final : public AudioBackend {
     bool owns(Voice voice) const;
     void openDevice();
 
-    std::filesystem::path contentDir_;
+    SoundLogWrite log_;
+    ClipFileResolver files_;
     SdlAudioOptions options_;
     bool open_ = false;
     bool tried_ = false;  // the device was asked for (once: a missing one logs one line)
