@@ -173,6 +173,26 @@ void countComponentBlocks(const ObjectData& data, std::map<std::size_t, std::siz
     for (const ObjectData& child : data.children) countComponentBlocks(child, blocks, lists);
 }
 
+// The blocks the recycled list fields of a copy of `tmpl` take, object by object in the order
+// copies are built.
+void countListBlocks(const Template& tmpl, const ObjectData& data, std::size_t& k,
+                     std::map<std::size_t, std::size_t>& blocks) {
+    const auto& validated = tmpl.objectComponents();
+    if (k < validated.size() && validated[k].size() == data.components.size()) {
+        for (std::size_t j = 0; j < data.components.size(); ++j) {
+            const ComponentType* type = data.components[j].type;
+            if (type == nullptr) continue;
+            const void* self = type->self(*validated[k][j]);
+            for (const FieldInfo& f : type->fields) {
+                const std::size_t bytes = f.copyBlockBytes ? f.copyBlockBytes(self) : 0;
+                if (bytes != 0) blocks[bytes] += kCopiesReady;
+            }
+        }
+    }
+    ++k;
+    for (const ObjectData& child : data.children) countListBlocks(tmpl, child, k, blocks);
+}
+
 // Room in the working lists a copy borrows, for the largest template: the first copy of a
 // large one mid-ride would otherwise grow them.
 void prepareCopyLists(const CopyLists& largest) {
@@ -186,11 +206,13 @@ void prepareCopyLists(const CopyLists& largest) {
 }  // namespace
 
 void prepareCopyStorage(const SceneData& scene, const ContentLibrary* library) {
-    std::map<std::size_t, std::size_t> blocks;  // by component size
+    std::map<std::size_t, std::size_t> blocks;  // by size: components and list fields
     CopyLists largest;
     auto countTemplate = [&](const Template& tmpl) {
         CopyLists lists;
         countComponentBlocks(tmpl.root(), blocks, lists);
+        std::size_t object = 0;
+        countListBlocks(tmpl, tmpl.root(), object, blocks);
         lists.objects += tmpl.sceneReferenceIds().size();  // the targets list holds these too
         largest.objects = std::max(largest.objects, lists.objects);
         largest.components = std::max(largest.components, lists.components);
