@@ -12,6 +12,7 @@
 #include "engine/content/registry.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/scratch_list.h"
 #include "engine/sprite_renderer.h"
 
 namespace engine {
@@ -91,13 +92,17 @@ void Animator::start() {
 }
 
 void Animator::setTrigger(std::string_view name) {
+    auto counted = triggerCounts_.find(name);
+    if (counted == triggerCounts_.end()) {
+        counted = triggerCounts_.emplace(RecycledString(name), 0).first;
+    }
+    ++counted->second;
     if (history_.size() < kTriggerHistory) {
-        history_.emplace_back(name);
+        history_.push_back(&counted->first);
     } else {
-        history_[historyStart_].assign(name);
+        history_[historyStart_] = &counted->first;
         historyStart_ = (historyStart_ + 1) % kTriggerHistory;
     }
-    store(triggerCounts_, name, lookup(triggerCounts_, name) + 1);
     store(setTriggers_, name, true);
     if (const auto* c = controllerData()) {
         if (const auto* clip = c->clipForTrigger(name)) startClip(*clip);
@@ -201,9 +206,10 @@ void Animator::apply(float t) {
 void Animator::fireEvents(float after, float upTo) {
     const auto* clip = clip_;
     if (clip == nullptr || clip->events.empty()) return;
-    std::vector<AnimationEventReceiver*> receivers;
+    // Borrowed storage: clips with events fire all along a ride.
+    ScratchList<AnimationEventReceiver*> receivers;
     for (const auto& c : gameObject().components()) {
-        if (auto* r = dynamic_cast<AnimationEventReceiver*>(c.get())) receivers.push_back(r);
+        if (auto* r = dynamic_cast<AnimationEventReceiver*>(c.get())) receivers->push_back(r);
     }
     const float length = clip->length();
     const bool looping = clip->loop && length > 0.f;
@@ -215,7 +221,7 @@ void Animator::fireEvents(float after, float upTo) {
                 if (e.call) {
                     runCall(e);
                 } else {
-                    for (auto* r : receivers) r->onAnimationEvent(e.name);
+                    for (auto* r : *receivers) r->onAnimationEvent(e.name);
                 }
                 if (clip_ != clip) return;  // a handler started another clip
             }
@@ -257,7 +263,7 @@ std::vector<std::string> Animator::lastTriggers() const {
     std::vector<std::string> oldestFirst;
     oldestFirst.reserve(history_.size());
     for (std::size_t i = 0; i < history_.size(); ++i) {
-        oldestFirst.emplace_back(history_[(historyStart_ + i) % history_.size()]);
+        oldestFirst.emplace_back(*history_[(historyStart_ + i) % history_.size()]);
     }
     return oldestFirst;
 }

@@ -106,11 +106,12 @@ class Animator : public Component {
     template <class V>
     using Table = std::map<RecycledString, V, std::less<>,
                            RecycledAllocator<std::pair<const RecycledString, V>>>;
-    // The last kTriggerHistory triggers as a ring (oldest at historyStart_ once full): unlike a
-    // deque it takes no storage until the first trigger.
-    RecycledList<RecycledString> history_;
-    std::size_t historyStart_ = 0;
     Table<int> triggerCounts_;
+    // The last kTriggerHistory triggers as a ring (oldest at historyStart_ once full): unlike a
+    // deque it takes no storage until the first trigger. Each is the name kept in
+    // triggerCounts_ (whose entries stay), so that the ring's blocks are small ones.
+    RecycledList<const RecycledString*> history_;
+    std::size_t historyStart_ = 0;
     Table<bool> setTriggers_;
     Table<bool> bools_;
     Table<int> ints_;

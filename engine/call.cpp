@@ -62,4 +62,9 @@ void invokeAll(const std::vector<Call>& calls) {
     for (const Call& call : snapshot) call.invoke();
 }
 
+void invokeAll(const RecycledList<Call>& calls) {
+    const RecycledList<Call> snapshot = calls;
+    for (const Call& call : snapshot) call.invoke();
+}
+
 }  // namespace engine

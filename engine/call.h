@@ -8,6 +8,7 @@
 
 #include "engine/content/operation.h"
 #include "engine/object_ref.h"
+#include "engine/recycled_storage.h"
 
 namespace engine {
 
@@ -38,5 +39,6 @@ struct Call {
 
 // Runs the calls in order. Works on a copy: a call may change the list's owner.
 void invokeAll(const std::vector<Call>& calls);
+void invokeAll(const RecycledList<Call>& calls);
 
 }  // namespace engine

@@ -1,10 +1,9 @@
 #pragma once
 // Runs authored calls when a pointer presses its object, or clicks it (presses and releases over
 // it): any object the pointer can hit, a UI element or one with a 2D collider.
-#include <vector>
-
 #include "engine/call.h"
 #include "engine/component.h"
+#include "engine/recycled_storage.h"
 
 namespace engine {
 
@@ -15,9 +14,9 @@ class Fields;
 
 class EventTrigger : public Component {
   public:
-    // Editor-set, each run in order.
-    std::vector<Call> onPress;
-    std::vector<Call> onClick;
+    // Editor-set, each run in order; recycled, as triggers come and go with the scenery.
+    RecycledList<Call> onPress;
+    RecycledList<Call> onClick;
 
     static void reflect(content::Fields<EventTrigger>& f);
 

@@ -126,7 +126,9 @@ struct SequenceTask {
 
 class SequenceScheduler {
   public:
-    SequenceScheduler() = default;
+    // Room for the sequences a scene runs at once, so that a new peak mid-ride (the end of a
+    // ride starts several) does not grow the list.
+    SequenceScheduler() { tasks_.reserve(kTaskRoom); }
     ~SequenceScheduler();
     SequenceScheduler(const SequenceScheduler&) = delete;
     SequenceScheduler& operator=(const SequenceScheduler&) = delete;
@@ -156,6 +158,7 @@ class SequenceScheduler {
     void kill(SequenceTask& task);
     void resumeWhere(bool endOfFrame);
 
+    static constexpr std::size_t kTaskRoom = 64;
     std::vector<std::shared_ptr<SequenceTask>> tasks_;
     double now_ = 0.0;
     long long frame_ = 0;

@@ -72,8 +72,9 @@ class PluginManager : public engine::Component {
     void requestWebViewClosedRelay() { moreAppsClose_.post(); }
     bool webViewClosedRelayPending() const { return moreAppsClose_.pending(); }
 
-    // Diagnostic hook; discards its message.
-    static void Log(std::string_view) {}
+    // Diagnostic hook; discards its message, given in parts so that it is never put together.
+    template <class... Parts>
+    static void Log(const Parts&...) {}
 
     // Runs `action` now, inside a timed sequence hosted by the manager that lingers one frame.
     void RunAsSequence(std::function<void()> action);

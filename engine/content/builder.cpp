@@ -1,5 +1,6 @@
 #include "engine/content/builder.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/content/call_codec.h"
@@ -109,17 +110,20 @@ bool clonable(const Template& tmpl, const std::vector<Built>& built) {
     return true;
 }
 
+// A component of a copy and the template's one it is filled from.
+struct Cloned {
+    const ComponentType* type;
+    Component* from;
+    Component* to;
+};
+
 // Gives the copy's objects the template's validated components: every field copied, references
 // to the template's objects turned to the copy's own and to scene objects (for scene-local
 // templates) to those objects while their scene is loaded. Edits of the template come along.
+
 void cloneComponents(Engine& engine, const Template& tmpl, const std::vector<Built>& built) {
-    struct Added {
-        const ComponentType* type;
-        Component* from;
-        Component* to;
-    };
-    ScratchList<Added> scratchAdded;
-    std::vector<Added>& added = *scratchAdded;
+    ScratchList<Cloned> scratchAdded;
+    std::vector<Cloned>& added = *scratchAdded;
     const auto& validated = tmpl.objectComponents();
     for (std::size_t k = 0; k < built.size(); ++k) {
         const auto& data = built[k].data->components;
@@ -142,7 +146,7 @@ void cloneComponents(Engine& engine, const Template& tmpl, const std::vector<Bui
     }
     // Every component exists before any is filled in, so component references find theirs.
     const RefRemap remap(targets);
-    for (const Added& a : added) {
+    for (const Cloned& a : added) {
         const void* from = a.type->self(*a.from);
         void* to = a.type->self(*a.to);
         for (const FieldInfo& f : a.type->fields) f.copy(from, to, remap);
@@ -153,24 +157,73 @@ void cloneComponents(Engine& engine, const Template& tmpl, const std::vector<Bui
 // crowds (about 230 KiB of blocks for the shipped templates).
 constexpr std::size_t kCopiesReady = 2;
 
-void countComponentBlocks(const ObjectData& data, std::map<std::size_t, std::size_t>& blocks) {
+// The size of a copy's working lists.
+struct CopyLists {
+    std::size_t objects = 0;
+    std::size_t components = 0;
+};
+
+void countComponentBlocks(const ObjectData& data, std::map<std::size_t, std::size_t>& blocks,
+                          CopyLists& lists) {
+    ++lists.objects;
+    lists.components += data.components.size();
     for (const ComponentData& c : data.components) {
         if (c.type != nullptr && c.type->size != 0) blocks[c.type->size] += kCopiesReady;
     }
-    for (const ObjectData& child : data.children) countComponentBlocks(child, blocks);
+    for (const ObjectData& child : data.children) countComponentBlocks(child, blocks, lists);
+}
+
+// The blocks the recycled list fields of a copy of `tmpl` take, object by object in the order
+// copies are built.
+void countListBlocks(const Template& tmpl, const ObjectData& data, std::size_t& k,
+                     std::map<std::size_t, std::size_t>& blocks) {
+    const auto& validated = tmpl.objectComponents();
+    if (k < validated.size() && validated[k].size() == data.components.size()) {
+        for (std::size_t j = 0; j < data.components.size(); ++j) {
+            const ComponentType* type = data.components[j].type;
+            if (type == nullptr) continue;
+            const void* self = type->self(*validated[k][j]);
+            for (const FieldInfo& f : type->fields) {
+                const std::size_t bytes = f.copyBlockBytes ? f.copyBlockBytes(self) : 0;
+                if (bytes != 0) blocks[bytes] += kCopiesReady;
+            }
+        }
+    }
+    ++k;
+    for (const ObjectData& child : data.children) countListBlocks(tmpl, child, k, blocks);
+}
+
+// Room in the working lists a copy borrows, for the largest template: the first copy of a
+// large one mid-ride would otherwise grow them.
+void prepareCopyLists(const CopyLists& largest) {
+    ScratchList<Built> built;
+    built->reserve(largest.objects);
+    ScratchList<ObjectRef> targets;
+    targets->reserve(largest.objects);
+    ScratchList<Cloned> added;
+    added->reserve(largest.components);
 }
 }  // namespace
 
 void prepareCopyStorage(const SceneData& scene, const ContentLibrary* library) {
-    std::map<std::size_t, std::size_t> blocks;  // by component size
-    for (const auto& [name, tmpl] : scene.templates) countComponentBlocks(tmpl->root(), blocks);
+    std::map<std::size_t, std::size_t> blocks;  // by size: components and list fields
+    CopyLists largest;
+    auto countTemplate = [&](const Template& tmpl) {
+        CopyLists lists;
+        countComponentBlocks(tmpl.root(), blocks, lists);
+        std::size_t object = 0;
+        countListBlocks(tmpl, tmpl.root(), object, blocks);
+        lists.objects += tmpl.sceneReferenceIds().size();  // the targets list holds these too
+        largest.objects = std::max(largest.objects, lists.objects);
+        largest.components = std::max(largest.components, lists.components);
+    };
+    for (const auto& [name, tmpl] : scene.templates) countTemplate(*tmpl);
     if (library != nullptr) {
         for (const std::string& name : library->templateNames()) {
-            if (const Template* tmpl = library->findTemplate(name)) {
-                countComponentBlocks(tmpl->root(), blocks);
-            }
+            if (const Template* tmpl = library->findTemplate(name)) countTemplate(*tmpl);
         }
     }
+    prepareCopyLists(largest);
     // Sizes that share a recycled block class add up.
     std::map<std::size_t, std::size_t> byClass;
     for (const auto& [size, count] : blocks) {

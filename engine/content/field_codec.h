@@ -34,6 +34,7 @@
 #include "engine/game_object.h"
 #include "engine/math.h"
 #include "engine/object_ref.h"
+#include "engine/recycled_storage.h"
 
 namespace engine {
 struct AudioClip;
@@ -273,6 +274,19 @@ struct FieldCodec<R, std::enable_if_t<std::is_class_v<R> && std::is_void_v<declt
     static const char* typeName() { return "record"; }
     static bool read(const nlohmann::json& j, R& out, FieldContext& ctx);
     static void copy(const R& from, R& to, const RefRemap& remap);
+};
+
+// The recycled block a copy of a field takes: a RecycledList's elements (a copy has room for
+// just those); other fields take none.
+template <class F>
+struct RecycledBlockBytes {
+    static std::size_t of(const F&) { return 0; }
+};
+template <class E>
+struct RecycledBlockBytes<std::vector<E, RecycledAllocator<E>>> {
+    static std::size_t of(const std::vector<E, RecycledAllocator<E>>& list) {
+        return list.size() * sizeof(E);
+    }
 };
 
 template <class E, class A>

@@ -35,6 +35,9 @@ struct FieldInfo {
     // Copies the field from one T to another, its references through `remap` (a template's
     // validated component into a placed copy, whose references point into the copy).
     std::function<void(const void* from, void* to, const RefRemap& remap)> copy;
+    // The bytes of the recycled block a copy of the field of `object` takes (the elements of a
+    // RecycledList), 0 for none: made ready at scene load with the components' blocks.
+    std::function<std::size_t(const void* object)> copyBlockBytes;
 };
 
 template <class T>
@@ -51,6 +54,9 @@ class Fields {
         info.copy = [member](const void* from, void* to, const RefRemap& remap) {
             FieldCodec<F>::copy(static_cast<const T*>(from)->*member, static_cast<T*>(to)->*member,
                                 remap);
+        };
+        info.copyBlockBytes = [member](const void* object) {
+            return RecycledBlockBytes<F>::of(static_cast<const T*>(object)->*member);
         };
         fields_.push_back(std::move(info));
         return *this;

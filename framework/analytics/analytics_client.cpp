@@ -45,7 +45,11 @@ void AnalyticsClient::logEvent(const std::string& name) {
 }
 
 void AnalyticsClient::logEvent(const std::string& name, const EventParams& params) {
-    record(name, params, std::nullopt);
+    record(name, EventParams(params), std::nullopt);
+}
+
+void AnalyticsClient::logEvent(const std::string& name, EventParams&& params) {
+    record(name, std::move(params), std::nullopt);
 }
 
 void AnalyticsClient::logEvent(const std::string& name, bool timed) {
@@ -75,21 +79,26 @@ void AnalyticsClient::discardQueued() {
     if (!queue_.file().empty()) queue_.discard();
 }
 
-void AnalyticsClient::record(const std::string& name, EventParams params,
+void AnalyticsClient::record(const std::string& name, EventParams&& params,
                              std::optional<bool> timed) {
     // The observer sees every event handed to the client, also while it is idle.
     if (const Observer& o = observer()) o(name, params);
     if (idle() || !reporting_ || queue_.file().empty()) return;
-    std::string kept = name, what;
-    if (!fitToLimits(kept, params, options_.limits, what)) {
+    // The event is fitted to the limits where it is queued from: no copy of name or fields.
+    QueuedEvent event;
+    event.name = name;
+    event.params = std::move(params);
+    std::string what;
+    if (!fitToLimits(event.name, event.params, options_.limits, what)) {
         engine::Log::warning("Analytics: event dropped (" + what + ")");
         return;
     }
-    if (!what.empty()) engine::Log::warning("Analytics: event \"" + kept + "\" trimmed: " + what);
-    engine::Log::debug("Analytics: event \"" + kept + "\"");
-    QueuedEvent event;
-    event.name = std::move(kept);
-    event.params = std::move(params);
+    if (!what.empty()) {
+        engine::Log::warning("Analytics: event \"" + event.name + "\" trimmed: " + what);
+    }
+    if (engine::Log::wanted(engine::LogLevel::Debug)) {
+        engine::Log::debug("Analytics: event \"" + event.name + "\"");
+    }
     event.timed = timed.value_or(false);
     event.timeMs = options_.wallClock();
     queue_.push(std::move(event));

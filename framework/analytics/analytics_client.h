@@ -49,6 +49,7 @@ class AnalyticsClient {
 
     void logEvent(const std::string& name);
     void logEvent(const std::string& name, const EventParams& params);
+    void logEvent(const std::string& name, EventParams&& params);
     void logEvent(const std::string& name, bool timed);
 
     // Sends what is queued to `settings.collectorUrl` through `web` while `reachable()`; call
@@ -75,7 +76,7 @@ class AnalyticsClient {
     const std::filesystem::path& eventLog() const { return queue_.file(); }
 
   private:
-    void record(const std::string& name, EventParams params, std::optional<bool> timed);
+    void record(const std::string& name, EventParams&& params, std::optional<bool> timed);
 
     Clock clock_;
     Options options_;

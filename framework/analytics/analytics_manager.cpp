@@ -1,6 +1,5 @@
 #include "framework/analytics/analytics_manager.h"
 
-#include <functional>
 #include <utility>
 
 #include "engine/engine.h"
@@ -88,41 +87,53 @@ void AnalyticsManager::setReportingEnabled(bool enabled) {
     analyticsClient.setReporting(enabled);
 }
 
-template <class Closure>
-void AnalyticsManager::report(Closure closure) {
-    if (owner_.engine().isDevelopmentBuild() || !reportingEnabled()) return;
-    owner_.RunAsSequence(std::function<void()>(std::move(closure)));
+bool AnalyticsManager::reporting() const {
+    return !owner_.engine().isDevelopmentBuild() && reportingEnabled();
 }
 
+// Each report runs as a sequence of its own; its arguments live in the sequence's recycled
+// frame, so an event names no closure of its own.
 void AnalyticsManager::LogEvent(const std::string& eventName) {
-    report([this, eventName] {
-        PluginManager::Log("Analytics event: " + eventName);
-        analyticsClient.logEvent(eventName);
-    });
+    if (reporting()) owner_.startSequence(reportPlain(eventName));
 }
 
 void AnalyticsManager::LogEvent(const std::string& eventName,
                                 const std::vector<std::string>& parameters) {
-    report([this, eventName, parameters] {
-        PluginManager::Log("Analytics event with parameters: " + eventName);
-        EventParams map;
-        for (std::size_t i = 1; i < parameters.size(); i += 2) {
-            if (!map.emplace(parameters[i - 1], parameters[i]).second) {
-                engine::Log::warning("Analytics: event \"" + eventName +
-                                     "\" not reported: repeated parameter \"" + parameters[i - 1] +
-                                     "\"");
-                return;
-            }
-        }
-        analyticsClient.logEvent(eventName, map);
-    });
+    if (reporting()) owner_.startSequence(reportWithParameters(eventName, parameters));
 }
 
 void AnalyticsManager::logTimed(const std::string& eventName, bool isTimed) {
-    report([this, eventName, isTimed] {
-        PluginManager::Log("Analytics timed event: " + eventName);
-        analyticsClient.logEvent(eventName, isTimed);
-    });
+    if (reporting()) owner_.startSequence(reportTimed(eventName, isTimed));
+}
+
+engine::Sequence AnalyticsManager::reportPlain(std::string eventName) {
+    PluginManager::Log("Analytics event: ", eventName);
+    analyticsClient.logEvent(eventName);
+    co_await engine::NextFrame{};
+}
+
+engine::Sequence AnalyticsManager::reportWithParameters(std::string eventName,
+                                                        std::vector<std::string> parameters) {
+    PluginManager::Log("Analytics event with parameters: ", eventName);
+    EventParams map;
+    bool repeated = false;
+    for (std::size_t i = 1; i < parameters.size() && !repeated; i += 2) {
+        // try_emplace leaves a repeated key in place for the warning.
+        if (!map.try_emplace(std::move(parameters[i - 1]), std::move(parameters[i])).second) {
+            engine::Log::warning("Analytics: event \"" + eventName +
+                                 "\" not reported: repeated parameter \"" + parameters[i - 1] +
+                                 "\"");
+            repeated = true;
+        }
+    }
+    if (!repeated) analyticsClient.logEvent(eventName, std::move(map));
+    co_await engine::NextFrame{};
+}
+
+engine::Sequence AnalyticsManager::reportTimed(std::string eventName, bool isTimed) {
+    PluginManager::Log("Analytics timed event: ", eventName);
+    analyticsClient.logEvent(eventName, isTimed);
+    co_await engine::NextFrame{};
 }
 
 }  // namespace NorrikPlugin::Analytics

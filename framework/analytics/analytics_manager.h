@@ -46,8 +46,12 @@ class AnalyticsManager {
   private:
     void logTimed(const std::string& eventName, bool isTimed);
     engine::Sequence uploads();
-    template <class Closure>
-    void report(Closure closure);
+    // Reports are dropped in development builds and while the parent has turned them off.
+    bool reporting() const;
+    engine::Sequence reportPlain(std::string eventName);
+    engine::Sequence reportWithParameters(std::string eventName,
+                                          std::vector<std::string> parameters);
+    engine::Sequence reportTimed(std::string eventName, bool isTimed);
 
     PluginManager& owner_;
     AnalyticsClient analyticsClient;

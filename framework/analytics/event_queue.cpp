@@ -27,6 +27,10 @@ using ordered_json = nlohmann::ordered_json;
 constexpr std::size_t kMaxLineBytes = 64 * 1024;  // far above any event the limits let through
 constexpr std::size_t kCompactSlackBytes = 16 * 1024;
 constexpr std::size_t kAppendRoom = 1024;  // a state line and an ordinary event
+constexpr int kIdDigits = 32;
+constexpr std::size_t kLineRoom = 256;  // an ordinary event's line
+constexpr std::size_t kReadySpareLines = 4;
+constexpr std::size_t kMaxSpareLines = 16;
 
 std::string dump(const ordered_json& j) {
     // Invalid UTF-8 is replaced rather than failing the whole line.
@@ -130,29 +134,45 @@ std::filesystem::path temporaryOf(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::string randomHex(std::mt19937_64& random, int digits) {
+namespace {
+
+// Random lower-case hexadecimal digits handed to `put`, one draw for every sixteen.
+template <class Put>
+void randomDigits(std::mt19937_64& random, int digits, Put put) {
     static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(static_cast<std::size_t>(digits));
     std::uint64_t bits = 0;
     for (int i = 0; i < digits; ++i) {
         if (i % 16 == 0) bits = random();
-        out += kHex[bits & 15u];
+        put(kHex[bits & 15u]);
         bits >>= 4;
     }
+}
+
+}  // namespace
+
+void appendRandomHex(std::string& out, std::mt19937_64& random, int digits) {
+    randomDigits(random, digits, [&out](char c) { out += c; });
+}
+
+std::string randomHex(std::mt19937_64& random, int digits) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(digits));
+    appendRandomHex(out, random, digits);
     return out;
 }
 
-std::string eventLine(const QueuedEvent& event) {
-    // Written by hand in the library's compact form, keys in the order it keeps, so that
-    // queueing an event builds one string rather than a tree of values.
-    std::size_t size = 96 + event.id.size() + event.name.size();
+namespace {
+
+// The line of `event` under `id` added to `line`: written by hand in the library's compact
+// form, keys in the order it keeps, so that queueing an event builds one string rather than a
+// tree of values.
+void appendEventLine(std::string& line, std::string_view id, const QueuedEvent& event) {
+    std::size_t size = line.size() + 96 + id.size() + event.name.size();
     for (const auto& [k, v] : event.params) size += k.size() + v.size() + 6;
-    std::string line;
     line.reserve(size);
-    line += "{\"id\":";
-    appendJsonString(line, event.id);
-    line += ",\"seq\":";
+    line += "{\"id\":\"";
+    line += id;  // hexadecimal digits: nothing to escape
+    line += "\",\"seq\":";
     appendNumber(line, event.seq);
     line += ",\"name\":";
     appendJsonString(line, event.name);
@@ -170,6 +190,13 @@ std::string eventLine(const QueuedEvent& event) {
     line += ",\"time\":";
     appendNumber(line, event.timeMs);
     line += '}';
+}
+
+}  // namespace
+
+std::string eventLine(const QueuedEvent& event) {
+    std::string line;
+    appendEventLine(line, event.id, event);
     return line;
 }
 
@@ -228,6 +255,11 @@ QueueContents readQueueFile(const std::filesystem::path& file) {
 EventQueue::EventQueue(std::filesystem::path file, QueueBounds bounds)
     : file_(std::move(file)), bounds_(bounds) {
     appendBuffer_.reserve(kAppendRoom);
+    installId_.reserve(kIdDigits);
+    spareLines_.reserve(kMaxSpareLines);
+    for (std::size_t i = 0; i < kReadySpareLines; ++i) {
+        spareLines_.emplace_back().reserve(kLineRoom);
+    }
     std::random_device device;
     random_.seed((static_cast<std::uint64_t>(device()) << 32) ^ device());
 }
@@ -254,8 +286,7 @@ void EventQueue::open() {
     nextSeq_ = c.events.empty() ? c.front : c.events.back().seq + 1;
     for (std::size_t i = 0; i < c.events.size(); ++i) {
         liveBytes_ += c.lines[i].size() + 1;
-        entries_.push_back(
-            Entry{c.events[i].seq, std::move(c.events[i].id), std::move(c.lines[i])});
+        entries_.push_back(Entry{c.events[i].seq, std::move(c.lines[i])});
     }
     front_ = entries_.empty() ? nextSeq_ : entries_.front().seq;
     fileBytes_ = text.size();
@@ -266,7 +297,7 @@ void EventQueue::open() {
                              " complete event(s)");
     }
     if (installId_.empty() && !entries_.empty()) {
-        installId_ = randomHex(random_, 32);
+        appendRandomHex(installId_, random_, kIdDigits);
         dirty = true;
     }
     const std::uint64_t droppedBefore = dropped_;
@@ -280,19 +311,23 @@ std::uint64_t EventQueue::push(QueuedEvent event) {
     // The lines go out through storage kept from event to event.
     appendBuffer_.clear();
     if (installId_.empty()) {
-        installId_ = randomHex(random_, 32);
+        appendRandomHex(installId_, random_, kIdDigits);
         front_ = nextSeq_;
         appendStateLine(appendBuffer_);
         appendBuffer_ += '\n';
     }
-    event.id = randomHex(random_, 32);
+    // The id goes straight into the line, where it is kept (Entry::id reads it there).
+    std::array<char, kIdDigits> id{};
+    std::size_t digit = 0;
+    randomDigits(random_, kIdDigits, [&](char c) { id[digit++] = c; });
+    std::string line = takeSpareLine();
     event.seq = nextSeq_++;
-    std::string line = eventLine(event);
+    appendEventLine(line, std::string_view(id.data(), id.size()), event);
     appendBuffer_ += line;
     appendBuffer_ += '\n';
     appendLines(appendBuffer_);
     liveBytes_ += line.size() + 1;
-    entries_.push_back(Entry{event.seq, std::move(event.id), std::move(line)});
+    entries_.push_back(Entry{event.seq, std::move(line)});
     front_ = entries_.front().seq;
     const std::uint64_t droppedBefore = dropped_;
     enforceBounds();
@@ -303,10 +338,7 @@ std::uint64_t EventQueue::push(QueuedEvent event) {
 
 void EventQueue::acknowledge(std::uint64_t seq) {
     if (entries_.empty() || entries_.front().seq > seq) return;
-    while (!entries_.empty() && entries_.front().seq <= seq) {
-        liveBytes_ -= entries_.front().line.size() + 1;
-        entries_.pop_front();
-    }
+    while (!entries_.empty() && entries_.front().seq <= seq) popFront();
     front_ = entries_.empty() ? nextSeq_ : entries_.front().seq;
     appendState();
     compactIfWorthIt();
@@ -327,11 +359,28 @@ void EventQueue::discard() {
     opened_ = true;  // nothing left to read: the next event starts a new file
 }
 
+void EventQueue::popFront() {
+    liveBytes_ -= entries_.front().line.size() + 1;
+    keepSpareLine(std::move(entries_.front().line));
+    entries_.pop_front();
+}
+
+std::string EventQueue::takeSpareLine() {
+    if (spareLines_.empty()) return {};
+    std::string line = std::move(spareLines_.back());
+    spareLines_.pop_back();
+    line.clear();
+    return line;
+}
+
+void EventQueue::keepSpareLine(std::string&& line) {
+    if (spareLines_.size() < kMaxSpareLines) spareLines_.push_back(std::move(line));
+}
+
 void EventQueue::enforceBounds() {
     while (!entries_.empty() &&
            (entries_.size() > bounds_.maxEvents || liveBytes_ > bounds_.maxBytes)) {
-        liveBytes_ -= entries_.front().line.size() + 1;
-        entries_.pop_front();
+        popFront();
         ++dropped_;
     }
     front_ = entries_.empty() ? nextSeq_ : entries_.front().seq;

@@ -58,13 +58,16 @@ QueueContents readQueueFile(const std::filesystem::path& file);
 std::string eventLine(const QueuedEvent& event);
 // `digits` random lower-case hexadecimal digits.
 std::string randomHex(std::mt19937_64& random, int digits);
+// Adds `digits` random lower-case hexadecimal digits to `out`.
+void appendRandomHex(std::string& out, std::mt19937_64& random, int digits);
 
 class EventQueue {
   public:
     struct Entry {
         std::uint64_t seq;
-        std::string id;
         std::string line;
+        // Every stored line starts {"id":"<32 digits>": the id is read where it is written.
+        std::string_view id() const { return std::string_view(line).substr(7, 32); }
     };
 
     EventQueue(std::filesystem::path file, QueueBounds bounds);
@@ -106,6 +109,9 @@ class EventQueue {
     bool openForAppend();
     void closeFile();
     void warnOnce(const std::string& what);
+    std::string takeSpareLine();
+    void keepSpareLine(std::string&& line);
+    void popFront();
 
     std::filesystem::path file_;
     QueueBounds bounds_;
@@ -121,6 +127,9 @@ class EventQueue {
     std::size_t fileBytes_ = 0;  // of the file as written
     bool warned_ = false;        // a write failure was logged; later ones stay quiet
     std::string appendBuffer_;   // the lines of the latest push, its room kept
+    // Lines of events that left the queue, their room kept for the next ones; a few are made
+    // with room when the queue is made, so that the first events of a run take no new storage.
+    std::vector<std::string> spareLines_;
 };
 
 }  // namespace NorrikPlugin::Analytics

@@ -51,7 +51,7 @@ bool say(const std::string& line) {
     std::uniform_int_distribution<int> pause(500, 2500);
     for (int n = 0;; ++n) {
         client.logEvent("Kill Test", {{"n", std::to_string(n)}});
-        if (!say(client.queue().entries().back().id)) ::_exit(4);
+        if (!say(std::string(client.queue().entries().back().id()))) ::_exit(4);
         for (int frame = 0; frame < 2; ++frame) {
             web.poll();
             client.update();

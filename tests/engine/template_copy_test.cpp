@@ -309,6 +309,23 @@ TEST_F(TemplateCopyTest, CopyOnTheStorageOfARemovedOneCarriesNothingOver) {
     EXPECT_EQ(e->find("Stray"), nullptr);
 }
 
+// Scene load readies a block for what each field's copy takes: a recycled list its elements,
+// plain lists and values nothing.
+TEST(CopyBlocks, OnlyRecycledListFieldsTakeABlock) {
+    registerTestComponents();
+    const auto* type = engine::content::ComponentRegistry::global().find("TcLinker");
+    ASSERT_NE(type, nullptr);
+    TcLinker l;
+    l.route.resize(5);
+    l.targets.resize(7);
+    l.numbers = {1, 2, 3};
+    l.label = std::string(40, 'x');
+    for (const auto& f : type->fields) {
+        const std::size_t expected = f.name == "route" ? 5 * sizeof(ObjectRef) : 0;
+        EXPECT_EQ(f.copyBlockBytes(type->self(l)), expected) << f.name;
+    }
+}
+
 TEST(RefRemap, SwapsStandInsAndKeepsEverythingElse) {
     engine::EngineConfig c;
     c.dataDir = fs::temp_directory_path() / "tk-ref-remap";

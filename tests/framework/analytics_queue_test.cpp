@@ -176,6 +176,28 @@ TEST_F(EventQueueTest, AcknowledgedEventsDoNotPileUpInTheFile) {
     EXPECT_FALSE(std::filesystem::exists(file().string() + ".tmp"));
 }
 
+// Delivered events' lines are reused for later ones: a long line's room taken by a short event
+// must hold only the new event, and each entry's id is the one stored in its line.
+TEST_F(EventQueueTest, EntriesMatchTheFileWhileLinesAreReused) {
+    EventQueue q(file(), {});
+    q.open();
+    for (int round = 0; round < 4; ++round) {
+        for (const std::string& n :
+             {std::string(200, 'x'), std::string("b"), std::string(40, 'y')}) {
+            q.push(event(n + std::to_string(round)));
+        }
+        if (round < 3) q.acknowledge(q.entries()[1].seq);  // leaves one behind each round
+    }
+    const auto back = readQueueFile(file());
+    ASSERT_EQ(back.events.size(), q.size());
+    for (std::size_t i = 0; i < q.size(); ++i) {
+        EXPECT_EQ(q.entries()[i].line, eventLine(back.events[i]));
+        EXPECT_EQ(q.entries()[i].id(), back.events[i].id);
+        EXPECT_EQ(q.entries()[i].seq, back.events[i].seq);
+    }
+    EXPECT_EQ(back.malformed, 0);
+}
+
 TEST_F(EventQueueTest, DiscardDeletesTheFileAndStartsANewInstall) {
     EventQueue q(file(), {});
     q.open();
