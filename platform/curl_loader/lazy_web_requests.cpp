@@ -1,29 +1,16 @@
 #include "platform/curl_loader/lazy_web_requests.h"
 
-#include <dlfcn.h>
-
 #include <string>
-#include <system_error>
 #include <utility>
 
 #include "engine/log.h"
 #include "platform/curl_loader/curl_module.h"
-
-#ifndef TK_CURL_MODULE_DIR
-#define TK_CURL_MODULE_DIR ""
-#endif
+#include "platform/module_loader/run_time_module.h"
 
 namespace platform_curl {
 
 std::vector<std::filesystem::path> LazyWebRequests::defaultModuleFiles() {
-    std::vector<std::filesystem::path> out;
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) out.push_back(exe.parent_path() / TK_CURL_MODULE_FILE);
-    if (*TK_CURL_MODULE_DIR != '\0') {
-        out.push_back(std::filesystem::path(TK_CURL_MODULE_DIR) / TK_CURL_MODULE_FILE);
-    }
-    return out;
+    return platform_modules::moduleFiles(TK_CURL_MODULE_FILE);
 }
 
 LazyWebRequests::LazyWebRequests(CurlLimits limits, ImageDecoder decoder,
@@ -48,22 +35,12 @@ bool LazyWebRequests::loaded() {
 }
 
 void LazyWebRequests::load() {
-    std::string why = "not found";
-    for (const std::filesystem::path& file : moduleFiles_) {
-        std::error_code ec;
-        if (!std::filesystem::exists(file, ec)) continue;
-        // Never closed: the back-end and its worker live in it until the process ends.
-        void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr) {
-            const char* error = dlerror();
-            why = error != nullptr ? error : "cannot be loaded";
-            continue;
-        }
-        auto make = reinterpret_cast<TkCurlMakeWebRequests>(dlsym(handle, TK_CURL_MODULE_ENTRY));
-        if (make != nullptr) module_.reset(make(limits_, decoder_));
-        if (module_ != nullptr) return;
-        why = file.string() + " has no " + TK_CURL_MODULE_ENTRY;
-    }
+    std::string why;
+    const auto use = [this](void* entry) {
+        module_.reset(reinterpret_cast<TkCurlMakeWebRequests>(entry)(limits_, decoder_));
+        return module_ != nullptr;
+    };
+    if (platform_modules::openModule(moduleFiles_, TK_CURL_MODULE_ENTRY, use, why)) return;
     engine::Log::error(std::string("network: the web request module ") + TK_CURL_MODULE_FILE +
                        " cannot be used (" + why + "); web requests fail offline");
 }

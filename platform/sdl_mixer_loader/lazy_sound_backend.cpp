@@ -1,16 +1,10 @@
 #include "platform/sdl_mixer_loader/lazy_sound_backend.h"
 
-#include <dlfcn.h>
-
-#include <system_error>
 #include <utility>
 
 #include "engine/asset_files.h"
 #include "engine/log.h"
-
-#ifndef TK_SDL_MIXER_MODULE_DIR
-#define TK_SDL_MIXER_MODULE_DIR ""
-#endif
+#include "platform/module_loader/run_time_module.h"
 
 namespace platform_sound {
 
@@ -18,14 +12,7 @@ using engine::audio::AudioBackend;
 using engine::audio::Voice;
 
 std::vector<std::filesystem::path> LazySoundBackend::defaultModuleFiles() {
-    std::vector<std::filesystem::path> out;
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) out.push_back(exe.parent_path() / TK_SDL_MIXER_MODULE_FILE);
-    if (*TK_SDL_MIXER_MODULE_DIR != '\0') {
-        out.push_back(std::filesystem::path(TK_SDL_MIXER_MODULE_DIR) / TK_SDL_MIXER_MODULE_FILE);
-    }
-    return out;
+    return platform_modules::moduleFiles(TK_SDL_MIXER_MODULE_FILE);
 }
 
 LazySoundBackend::LazySoundBackend(std::filesystem::path contentDir,
@@ -46,22 +33,14 @@ void LazySoundBackend::start() {
 }
 
 void LazySoundBackend::load() {
-    std::string why = "not found";
-    for (const std::filesystem::path& file : moduleFiles_) {
-        std::error_code ec;
-        if (!std::filesystem::exists(file, ec)) continue;
-        // Never closed: the back-end and the mixer's thread live in it until the process ends.
-        void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr) {
-            const char* error = dlerror();
-            why = error != nullptr ? error : "cannot be loaded";
-            continue;
-        }
-        entry_ = reinterpret_cast<TkSdlMixerMakeSound>(dlsym(handle, TK_SDL_MIXER_MODULE_ENTRY));
-        if (entry_ != nullptr) break;
-        why = file.string() + " has no " + TK_SDL_MIXER_MODULE_ENTRY;
+    std::string why;
+    const auto use = [this](void* entry) {
+        entry_ = reinterpret_cast<TkSdlMixerMakeSound>(entry);
+        return true;
+    };
+    if (!platform_modules::openModule(moduleFiles_, TK_SDL_MIXER_MODULE_ENTRY, use, why)) {
+        why_ = std::move(why);
     }
-    if (entry_ == nullptr) why_ = std::move(why);
     done_.store(true, std::memory_order_release);
 }
 

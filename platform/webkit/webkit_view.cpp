@@ -1,18 +1,12 @@
 #include "platform/webkit/webkit_view.h"
 
-#include <dlfcn.h>
-
 #include <memory>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "engine/log.h"
+#include "platform/module_loader/run_time_module.h"
 #include "platform/plugin/navigation_guard.h"
-
-#ifndef TK_WEBKIT_MODULE_DIR
-#define TK_WEBKIT_MODULE_DIR ""
-#endif
 
 namespace platform_webkit {
 namespace {
@@ -22,20 +16,13 @@ namespace {
 // ends (a second dlopen of it hands back the same copy).
 TkWebKitMakePageView loadFactory(const std::vector<std::filesystem::path>& files,
                                  std::string& why) {
-    std::string reason = "not found";
-    for (const std::filesystem::path& file : files) {
-        std::error_code ec;
-        if (!std::filesystem::exists(file, ec)) continue;
-        void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr) {
-            const char* error = dlerror();
-            reason = error != nullptr ? error : "cannot be loaded";
-            continue;
-        }
-        auto entry = reinterpret_cast<TkWebKitMakePageView>(dlsym(handle, TK_WEBKIT_MODULE_ENTRY));
-        if (entry != nullptr) return entry;
-        reason = file.string() + " has no " + TK_WEBKIT_MODULE_ENTRY;
-    }
+    TkWebKitMakePageView factory = nullptr;
+    const auto use = [&factory](void* entry) {
+        factory = reinterpret_cast<TkWebKitMakePageView>(entry);
+        return true;
+    };
+    std::string reason;
+    if (platform_modules::openModule(files, TK_WEBKIT_MODULE_ENTRY, use, reason)) return factory;
     why = std::string("the web view module ") + TK_WEBKIT_MODULE_FILE + " cannot be used (" +
           reason + ")";
     return nullptr;
@@ -44,15 +31,7 @@ TkWebKitMakePageView loadFactory(const std::vector<std::filesystem::path>& files
 }  // namespace
 
 std::vector<std::filesystem::path> WebKitView::defaultModuleFiles() {
-    // Beside the game binary first, then where the build put it (tests run from elsewhere).
-    std::vector<std::filesystem::path> out;
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) out.push_back(exe.parent_path() / TK_WEBKIT_MODULE_FILE);
-    if (*TK_WEBKIT_MODULE_DIR != '\0') {
-        out.push_back(std::filesystem::path(TK_WEBKIT_MODULE_DIR) / TK_WEBKIT_MODULE_FILE);
-    }
-    return out;
+    return platform_modules::moduleFiles(TK_WEBKIT_MODULE_FILE);
 }
 
 WebKitView::WebKitView(double loadTimeoutSeconds, std::vector<std::filesystem::path> moduleFiles)
