@@ -15,7 +15,7 @@
 #include "engine/log.h"
 #include "engine/scene_manager.h"
 #include "framework/norrik_plugin_config.h"
-#include "platform/sdl/picture_decoder.h"
+#include "platform/sdl_loader/sdl_desktop_module.h"
 
 #ifndef TK_SOURCE_CONTENT_DIR
 #define TK_SOURCE_CONTENT_DIR ""
@@ -75,10 +75,12 @@ platform_desktop::DesktopDeviceFacts deviceFactsFor(const engine::EngineConfig& 
 
 platform_curl::ImageDecoder pictureDecoderFromSettings() {
     const auto& n = NorrikPlugin::NorrikPluginConfig::values().network;
-    const frontend::PictureLimits limits{n.maxPictureWidth, n.maxPictureHeight};
-    return
-        [limits](const std::vector<std::uint8_t>& bytes, engine::WebImage& out,
-                 std::string& error) { return frontend::decodePicture(bytes, limits, out, error); };
+    // The SDL desktop module comes with the first picture: the request waits for it, so a run
+    // decodes the same pictures at the same frames whenever it loads.
+    return [width = n.maxPictureWidth, height = n.maxPictureHeight](
+               const std::vector<std::uint8_t>& bytes, engine::WebImage& out, std::string& error) {
+        return platform_sdl::decodePicture(bytes, width, height, out, error);
+    };
 }
 
 bool loadFirstScene(engine::Engine& e, const RunOptions& options, std::ostream& err) {

@@ -27,7 +27,8 @@ engine::EngineConfig engineConfigFor(const RunOptions& options,
 platform_desktop::DesktopDeviceFacts deviceFactsFor(const engine::EngineConfig& config,
                                                     bool offline = false);
 
-// Decodes downloaded pictures through SDL_image within the framework's picture size limit.
+// Decodes downloaded pictures through SDL_image (the SDL desktop module, loaded with the first
+// picture) within the framework's picture size limit.
 platform_curl::ImageDecoder pictureDecoderFromSettings();
 
 // Checks the content and loads the named scene, or the first of the build list. False with

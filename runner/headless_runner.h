@@ -13,6 +13,8 @@ inline constexpr int kExitBadArguments = 2;
 inline constexpr int kExitBadContent = 3;
 // A trace or a screenshot could not be written (a full disk, a folder that cannot be made).
 inline constexpr int kExitOutputLost = 4;
+// A window run without the SDL desktop module (it cannot play without one).
+inline constexpr int kExitNoWindow = 5;
 
 int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err);
 

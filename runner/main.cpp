@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/heap_trim.h"
+#include "platform/heap/heap_trim.h"
 #include "runner/headless_runner.h"
 
 int main(int argc, char** argv) {
-    frontend::useOneHeap();  // before any thread starts
+    platform_heap::useOneHeap();  // before any thread starts
     std::vector<std::string> args(argv + 1, argv + argc);
     return runMain(args, std::cout, std::cerr);
 }

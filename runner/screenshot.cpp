@@ -6,31 +6,27 @@
 
 #include "engine/engine.h"
 #include "engine/render/scene_renderer.h"
-#include "platform/sdl/content_files.h"
-#include "platform/sdl/offscreen_target.h"
-#include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/sdl_libraries.h"
+#include "platform/sdl_loader/sdl_desktop_module.h"
 
-// Declared in the order they must be made; destroyed the other way round.
-struct OffscreenDrawing {
-    frontend::SdlLibraries libraries;
-    std::unique_ptr<frontend::OffscreenTarget> target;
-    std::unique_ptr<frontend::SdlBackend> backend;
+namespace {
 
-    static std::unique_ptr<OffscreenDrawing> create(int width, int height,
-                                                    const std::filesystem::path& contentDir,
-                                                    std::string& error) {
-        auto d = std::make_unique<OffscreenDrawing>();
-        d->target = frontend::OffscreenTarget::create(width, height, error);
-        if (d->target == nullptr) return nullptr;
-        d->backend = std::make_unique<frontend::SdlBackend>(
-            d->target->renderer(), frontend::contentFileResolver(contentDir));
-        return d;
+// The offscreen picture of the SDL desktop module, loaded here when it is not yet.
+std::unique_ptr<platform_sdl::OffscreenPicture> openOffscreen(
+    int width, int height, const std::filesystem::path& contentDir, std::string& error) {
+    platform_sdl::SdlDesktopModule& module = platform_sdl::desktopModule();
+    platform_sdl::SdlDesktop* desktop = module.desktop();
+    if (desktop == nullptr) {
+        error = "the SDL desktop module " TK_SDL_DESKTOP_MODULE_FILE " cannot be used (" +
+                module.why() + ")";
+        return nullptr;
     }
-};
+    return desktop->openOffscreen(width, height, contentDir, error);
+}
+
+}  // namespace
 
 struct ScreenshotCamera::Parts {
-    std::unique_ptr<OffscreenDrawing> offscreen;
+    std::unique_ptr<platform_sdl::OffscreenPicture> offscreen;
     std::unique_ptr<engine::SceneRenderer> renderer;
 };
 
@@ -41,12 +37,12 @@ ScreenshotCamera::~ScreenshotCamera() = default;
 std::unique_ptr<ScreenshotCamera> ScreenshotCamera::create(engine::Engine& engine,
                                                            std::string& error) {
     auto parts = std::make_unique<Parts>();
-    parts->offscreen = OffscreenDrawing::create(engine.screenWidth(), engine.screenHeight(),
-                                                engine.config().contentDir, error);
+    parts->offscreen = openOffscreen(engine.screenWidth(), engine.screenHeight(),
+                                     engine.config().contentDir, error);
     if (parts->offscreen == nullptr) return nullptr;
-    parts->renderer = std::make_unique<engine::SceneRenderer>(engine, *parts->offscreen->backend);
+    parts->renderer = std::make_unique<engine::SceneRenderer>(engine, parts->offscreen->drawing());
     // Drawn frames make their pictures in the background, as a window's do.
-    parts->offscreen->backend->textures().setBackground(true);
+    parts->offscreen->setBackground(true);
     return std::unique_ptr<ScreenshotCamera>(new ScreenshotCamera(std::move(parts)));
 }
 
@@ -56,12 +52,12 @@ void ScreenshotCamera::draw() {
 
 bool ScreenshotCamera::capture(const std::filesystem::path& file, std::string& error) {
     // A picture shows every picture exactly: made now when it is missing.
-    frontend::TextureCache& textures = parts_->offscreen->backend->textures();
-    textures.finishPending();
-    textures.setBackground(false);
+    platform_sdl::OffscreenPicture& picture = *parts_->offscreen;
+    picture.finishPending();
+    picture.setBackground(false);
     draw();
-    textures.setBackground(true);
-    return parts_->offscreen->target->savePng(file, error);
+    picture.setBackground(true);
+    return picture.savePng(file, error);
 }
 
 ScreenshotSchedule::ScreenshotSchedule(std::vector<ScreenshotRequest> requests, int width,
@@ -78,12 +74,12 @@ ScreenshotSchedule::~ScreenshotSchedule() = default;
 
 bool ScreenshotSchedule::start(std::string& error) {
     if (pending_.empty()) return true;
-    offscreen_ = OffscreenDrawing::create(width_, height_, contentDir_, error);
+    offscreen_ = openOffscreen(width_, height_, contentDir_, error);
     return offscreen_ != nullptr;
 }
 
-frontend::SdlBackend& ScreenshotSchedule::backend() const {
-    return *offscreen_->backend;
+engine::RenderBackend& ScreenshotSchedule::backend() const {
+    return offscreen_->drawing();
 }
 
 bool ScreenshotSchedule::wantsFrame(const engine::Time& time) {
@@ -134,7 +130,7 @@ void ScreenshotSchedule::endFrame() {
         const ScreenshotRequest r = pending_.front();
         pending_.erase(pending_.begin());
         std::string error;
-        if (offscreen_->target->savePng(r.file, error)) {
+        if (offscreen_->savePng(r.file, error)) {
             taken_.push_back({r.file, r.at, frameTime_});
         } else {
             errors_.push_back(error);

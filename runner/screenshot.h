@@ -1,6 +1,7 @@
 #pragma once
 // Offscreen pictures of the game: the engine's frame drawn by SDL's software renderer into a
-// picture in memory and written as PNG. Needs no display and no GPU.
+// picture in memory and written as PNG. Needs no display and no GPU; the SDL desktop module
+// (platform/sdl_loader) is loaded when the first camera or schedule with requests starts.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,12 +13,9 @@
 namespace engine {
 class Engine;
 }
-namespace frontend {
-class SdlBackend;
+namespace platform_sdl {
+class OffscreenPicture;
 }
-
-// An offscreen SDL software renderer and its drawing back-end; makes SDL ready while it lives.
-struct OffscreenDrawing;
 
 // Draws an existing engine offscreen on demand (tests, the render benchmark).
 class ScreenshotCamera {
@@ -84,13 +82,13 @@ class ScreenshotSchedule final : public engine::RenderBackend {
     bool lostAny() const { return !errors_.empty(); }
 
   private:
-    frontend::SdlBackend& backend() const;
+    engine::RenderBackend& backend() const;
 
     std::vector<ScreenshotRequest> pending_;
     int width_;
     int height_;
     std::filesystem::path contentDir_;
-    std::unique_ptr<OffscreenDrawing> offscreen_;
+    std::unique_ptr<platform_sdl::OffscreenPicture> offscreen_;
     double frameTime_ = 0.0;  // game time of the frame being drawn
     double dueBy_ = -1.0;     // requests up to this time are taken in that frame
     std::vector<Taken> taken_;

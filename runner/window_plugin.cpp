@@ -4,17 +4,6 @@
 
 #include "runner/plugin_script.h"
 
-namespace {
-
-platform_webkit::ScreenArea areaOf(SDL_Window* window) {
-    platform_webkit::ScreenArea area;
-    SDL_GetWindowPosition(window, &area.x, &area.y);
-    SDL_GetWindowSize(window, &area.width, &area.height);
-    return area;
-}
-
-}  // namespace
-
 bool WindowPlugin::start(const RunOptions& options, std::string& error) {
     shots_ = options.screenshots;
     std::stable_sort(shots_.begin(), shots_.end(),
@@ -32,18 +21,19 @@ bool WindowPlugin::start(const RunOptions& options, std::string& error) {
     return true;
 }
 
-void WindowPlugin::beforeFrame(double now, SDL_Window* window) {
+void WindowPlugin::beforeFrame(double now, platform_webkit::ScreenArea window) {
     if (scripted_) scripted_->advance(now);
-    if (desktop_) desktop_->placeOver(areaOf(window));
+    if (desktop_) desktop_->placeOver(window);
 }
 
-void WindowPlugin::afterFrame(double now, SDL_Window* window, std::vector<std::string>& problems) {
+void WindowPlugin::afterFrame(double now, platform_webkit::ScreenArea window,
+                              std::vector<std::string>& problems) {
     // Latest last in shots_, taken from the back.
     while (!shots_.empty() && shots_.back().at <= now + 1e-9) {
         const ScreenshotRequest shot = shots_.back();
         shots_.pop_back();
         std::string error;
-        if (!desktop_ || !desktop_->webView().capture(areaOf(window), shot.file, error)) {
+        if (!desktop_ || !desktop_->webView().capture(window, shot.file, error)) {
             problems.push_back("no screenshot " + shot.file.string() + ": " +
                                (desktop_ ? error : std::string("no display capture")));
         }

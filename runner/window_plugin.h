@@ -2,8 +2,6 @@
 // The native plug-in of a window run: the desktop plug-in (message boxes, the WebKitGTK web
 // view over the window) or, with --plugin-script, the scripted one; and the window's
 // --screenshot pictures, taken from the display so that the web view over the game shows too.
-#include <SDL.h>
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,10 +18,12 @@ class WindowPlugin {
     bool start(const RunOptions& options, std::string& error);
     engine::NativeBridge* bridge() { return bridge_ ? &*bridge_ : nullptr; }
 
-    // Before each frame: the script's due lines, the web view over the window where it is now.
-    void beforeFrame(double now, SDL_Window* window);
+    // Before each frame: the script's due lines, the web view over the window, which is at
+    // `window` on the screen now.
+    void beforeFrame(double now, platform_webkit::ScreenArea window);
     // After each frame: the pictures due by `now`; problems go to `problems`.
-    void afterFrame(double now, SDL_Window* window, std::vector<std::string>& problems);
+    void afterFrame(double now, platform_webkit::ScreenArea window,
+                    std::vector<std::string>& problems);
 
   private:
     std::vector<ScreenshotRequest> shots_;

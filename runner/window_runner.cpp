@@ -1,7 +1,5 @@
 #include "runner/window_runner.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -10,6 +8,7 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "app/game_components.h"
 #include "engine/content/library.h"
@@ -18,12 +17,7 @@
 #include "engine/scene_manager.h"
 #include "framework/norrik_plugin_config.h"
 #include "platform/ffmpeg_loader/lazy_video_backend.h"
-#include "platform/sdl/content_files.h"
-#include "platform/sdl/pointer_mapper.h"
-#include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/sdl_libraries.h"
-#include "platform/sdl/sdl_url_opener.h"
-#include "platform/sdl/sdl_window.h"
+#include "platform/sdl_loader/sdl_desktop_module.h"
 #include "platform/sdl_mixer_loader/lazy_sound_backend.h"
 #include "runner/autoplay.h"
 #include "runner/first_frame_stamp.h"
@@ -45,10 +39,16 @@ constexpr double kFallbackShots[] = {1.0, 8.0, 16.0, 24.0};
 
 // Shuts SDL down when the window mode ends (which also releases its desktop-bus connection).
 struct SdlShutdown {
+    platform_sdl::SdlDesktop* desktop;
     ~SdlShutdown() {
-        if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_Quit();
+        if (desktop != nullptr) desktop->shutDown();
     }
 };
+
+platform_webkit::ScreenArea areaOf(const platform_sdl::DesktopWindow& window) {
+    const platform_sdl::ScreenPlace p = window.place();
+    return {p.x, p.y, p.width, p.height};
+}
 
 // The seed of a window run without --seed, from the clock. Every generator of the run follows
 // from it (the per-call ones are drawn from the main generator), so a ride seen in a trace plays
@@ -99,9 +99,17 @@ int runWithoutDisplay(const RunOptions& options, const std::filesystem::path& sc
 }
 
 int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err) {
-    SdlShutdown shutdown;
+    // The window needs SDL at once: its module loads here, on the main thread.
+    platform_sdl::SdlDesktopModule& sdl = platform_sdl::desktopModule();
+    platform_sdl::SdlDesktop* desktop = sdl.desktop();
+    if (desktop == nullptr) {
+        err << "tiddlekin-train: cannot open a window: the SDL desktop module "
+            << TK_SDL_DESKTOP_MODULE_FILE << " cannot be used (" << sdl.why() << ")\n";
+        return kExitNoWindow;
+    }
+    SdlShutdown shutdown{desktop};
     std::string why;
-    if (!frontend::displayAvailable(why)) {
+    if (!desktop->displayAvailable(why)) {
         out << "tiddlekin-train: no display (" << why
             << "); playing a short autoplay ride headless instead\n";
         return runWithoutDisplay(options, defaultScreenshotDir(), out, err);
@@ -120,8 +128,7 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
     if (!options.seedSet) seeded.seed = clockSeed();
     record.start("window", seeded.seed);
 
-    frontend::SdlLibraries libraries;
-    frontend::WindowOptions wo;
+    platform_sdl::WindowSpec wo;
     if (options.screenSet) {
         wo.width = options.screenWidth;
         wo.height = options.screenHeight;
@@ -131,22 +138,19 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
     }
     wo.fullscreen = options.fullscreen;
     std::string error;
-    auto window = frontend::SdlWindow::open(wo, error);
+    auto window = desktop->openWindow(wo, contentDir, error);
     if (window == nullptr) {
         out << "tiddlekin-train: no window (" << error
             << "); playing a short autoplay ride headless instead\n";
         return runWithoutDisplay(options, defaultScreenshotDir(), out, err);
     }
-    int outW = 0, outH = 0, winW = 0, winH = 0;
+    int outW = 0, outH = 0;
     window->outputSize(outW, outH);
-    window->windowSize(winW, winH);
 
-    // Drawing on the window, sound through SDL2_mixer's module (TK_MUTE=1 mutes it), videos
-    // through FFmpeg's, the desktop's facts; all outlive the engine.
+    // Drawing on the window (its pictures made on a thread of their own, ahead of being seen),
+    // sound through SDL2_mixer's module (TK_MUTE=1 mutes it), videos through FFmpeg's, the
+    // desktop's facts; all outlive the engine.
     const engine::EngineConfig config = engineConfigFor(seeded, contentDir, outW, outH);
-    frontend::SdlBackend drawing(window->renderer(), frontend::contentFileResolver(contentDir));
-    // Pictures are made on a thread of their own, ahead of being seen: no frame waits for one.
-    drawing.textures().setBackground(true);
     // Loaded once the first frame is up; a sound asked for before then waits for it.
     platform_sound::LazySoundBackend sound(contentDir);
     // The splash waits frame by frame for FFmpeg's module, loaded once the first frame is up.
@@ -154,8 +158,8 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
     platform_desktop::DesktopDeviceFacts device = deviceFactsFor(config, options.offline);
     // The framework's settings first: the network limits come from them.
     NorrikPlugin::NorrikPluginConfig::load(device.persistentDataPath());
-    frontend::SdlUrlOpener systemUrls;
-    RunNetwork network(options.offline, record, &systemUrls, pictureDecoderFromSettings());
+    const std::unique_ptr<engine::UrlOpener> systemUrls = desktop->urlOpener();
+    RunNetwork network(options.offline, record, systemUrls.get(), pictureDecoderFromSettings());
     // The desktop's native plug-in (or the scripted one): dialogs and the web view over the game.
     WindowPlugin plugin;
     if (!plugin.start(options, traceError)) {
@@ -164,7 +168,7 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
     }
     engine::Platform platform;
     platform.bridge = plugin.bridge();
-    platform.drawing = &drawing;
+    platform.drawing = &window->drawing();
     platform.sound = &sound;
     platform.video = &video;
     platform.device = &device;
@@ -175,9 +179,6 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
     if (!loadFirstScene(e, options, err)) return kExitBadContent;
     if (!options.webPage.empty()) openWebPagePreview(e, options.webPage);
 
-    frontend::PointerMapper pointers;
-    pointers.setSizes(winW, winH, outW, outH);
-
     const double limit = options.seconds ? *options.seconds : -1.0;
     // --autoplay: the stand-in child plays in the window too (demos, the sound check).
     std::optional<Autoplay> autoplay;
@@ -186,19 +187,16 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
     auto last = Clock::now();
     bool running = true;
     std::vector<std::string> shotProblems;
+    std::vector<engine::PointerInput> pointers;
     while (running) {
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev) != 0) {
-            if (ev.type == SDL_QUIT) running = false;
-            if (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_ESCAPE) running = false;
-            if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                window->outputSize(outW, outH);
-                window->windowSize(winW, winH);
-                e.setScreenSize(outW, outH);
-                pointers.setSizes(winW, winH, outW, outH);
-            }
-            if (auto input = pointers.map(ev)) e.input().queue(*input);
+        pointers.clear();
+        const platform_sdl::WindowEvents events = window->poll(pointers);
+        if (events.quit) running = false;
+        if (events.resized) {
+            window->outputSize(outW, outH);
+            e.setScreenSize(outW, outH);
         }
+        for (const engine::PointerInput& input : pointers) e.input().queue(input);
         const auto now = Clock::now();
         const double elapsed = std::chrono::duration<double>(now - last).count();
         last = now;
@@ -207,7 +205,7 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
         const double at = frame == 1 ? 0.0 : e.time().time + dt;
         record.beginFrame(at, frame);
         if (autoplay) autoplay->beforeFrame(e, at);
-        plugin.beforeFrame(at, window->window());
+        plugin.beforeFrame(at, areaOf(*window));
         e.step(dt);
         stampFirstFrame();
         if (frame == 1) {
@@ -217,7 +215,7 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
         }
         sound.adopt();
         record.endFrame(e, frame);
-        plugin.afterFrame(e.time().time, window->window(), shotProblems);
+        plugin.afterFrame(e.time().time, areaOf(*window), shotProblems);
         if (limit > 0.0 && e.time().time >= limit) running = false;
         if (options.frames && frame >= *options.frames) running = false;
         // Without display sync, sleep off the rest of the frame. A renderer that claims sync
@@ -225,7 +223,10 @@ int runWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
         // under half the display's period did not wait, and sleeps too.
         const double spent = std::chrono::duration<double>(Clock::now() - now).count();
         const double waitBelow = window->vsync() ? 0.5 * kTargetFrame : kTargetFrame;
-        if (spent < waitBelow) SDL_Delay(static_cast<Uint32>((kTargetFrame - spent) * 1000.0));
+        if (spent < waitBelow) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(
+                static_cast<std::uint32_t>((kTargetFrame - spent) * 1000.0)));
+        }
     }
     if (!options.quiet) {
         out << "Tiddlekin Train: played " << e.time().time << " s, " << e.time().frameCount

@@ -7,7 +7,7 @@
 
 #include "engine/assets.h"
 #include "engine/log.h"
-#include "platform/sdl/heap_trim.h"
+#include "platform/heap/heap_trim.h"
 
 namespace frontend {
 namespace {
@@ -285,7 +285,7 @@ void TextureCache::beginFrame() {
         // The previous scene's pictures and the rasteriser's scratch memory are free now: give
         // the pages back, so that scene after scene leaves no growing heap behind.
         trimDue_ = false;
-        releaseFreeHeap();
+        platform_heap::releaseFreeHeap();
     }
 }
 

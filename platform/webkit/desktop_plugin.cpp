@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/log.h"
-#include "platform/sdl/sdl_message_box.h"
+#include "platform/sdl_loader/sdl_desktop_module.h"
 
 namespace platform_webkit {
 
@@ -33,9 +33,12 @@ void DesktopPlugin::showDialog(platform_plugin::DialogRequest request,
     // Detached: the answer reaches the game through the bridge's callbacks, which outlive the
     // bridge, and the thread needs nothing else.
     std::thread([request = std::move(request), answer = std::move(answer), open = openDialogs_] {
-        std::string error;
+        std::string error = "the SDL desktop module cannot be used";
+        platform_sdl::SdlDesktop* desktop = platform_sdl::desktopModule().desktop();
         const std::optional<std::size_t> pressed =
-            frontend::showMessageBox(request.title, request.message, request.buttons, error);
+            desktop == nullptr
+                ? std::nullopt
+                : desktop->showMessageBox(request.title, request.message, request.buttons, error);
         open->fetch_sub(1);
         if (!pressed) {
             engine::Log::error("plug-in: dialog \"" + request.title + "\" not shown: " + error);

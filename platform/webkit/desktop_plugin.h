@@ -1,9 +1,9 @@
 #pragma once
 // The desktop's native plug-in behind PluginHostBridge: dialogs as the system's message boxes
-// (SDL), each on a thread of its own that reports the pressed button; the web view as a
-// WebKitGTK page over the game's window. The web view (and its module) starts with the first
-// page; without a display, or once it could not start, offersWebView() is false and the
-// framework shows nothing that needs one.
+// (through the SDL desktop module), each on a thread of its own that reports the pressed
+// button; the web view as a WebKitGTK page over the game's window. The web view (and its
+// module) starts with the first page; without a display, or once it could not start,
+// offersWebView() is false and the framework shows nothing that needs one.
 #include <atomic>
 #include <filesystem>
 #include <memory>

@@ -6,15 +6,15 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/sdl/heap_trim.h"
+#include "platform/heap/heap_trim.h"
 
 namespace {
 
 TEST(HeapControls, PresentWithTheCLibraryThatHasThem) {
 #if defined(__GLIBC__)
-    EXPECT_TRUE(frontend::heapControlsAvailable());
+    EXPECT_TRUE(platform_heap::heapControlsAvailable());
 #else
-    EXPECT_FALSE(frontend::heapControlsAvailable());
+    EXPECT_FALSE(platform_heap::heapControlsAvailable());
 #endif
 }
 
@@ -24,7 +24,7 @@ TEST(HeapControls, ReleasingFreePagesKeepsLiveBlocksIntact) {
     for (int i = 0; i < 64; ++i)
         blocks.emplace_back(std::size_t{64} << 10, static_cast<unsigned char>(i));
     for (std::size_t i = 0; i < blocks.size(); i += 2) blocks[i] = {};
-    frontend::releaseFreeHeap();
+    platform_heap::releaseFreeHeap();
     for (std::size_t i = 1; i < blocks.size(); i += 2) {
         ASSERT_EQ(blocks[i].size(), std::size_t{64} << 10);
         EXPECT_EQ(blocks[i].front(), static_cast<unsigned char>(i));

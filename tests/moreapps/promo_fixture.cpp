@@ -10,7 +10,7 @@
 #include "engine/ui/canvas.h"
 #include "framework/register_framework.h"
 #include "framework/ui/parental_gate.h"
-#include "platform/sdl/picture_decoder.h"
+#include "platform/sdl_loader/sdl_desktop_module.h"
 #include "tests/support/quick_curl_limits.h"
 #include "tools/png_writer/png_writer.h"
 #include "tools/video_writer/video_writer.h"
@@ -157,8 +157,10 @@ void PromoTest::launch(bool online, bool webView) {
     platform_curl::CurlLimits limits = quickCurlLimits();
     limits.networkAllowed = online;
     web_ = std::make_unique<platform_curl::CurlWebRequests>(
-        limits, [](const std::vector<std::uint8_t>& bytes, engine::WebImage& out,
-                   std::string& error) { return frontend::decodePicture(bytes, {}, out, error); });
+        limits,
+        [](const std::vector<std::uint8_t>& bytes, engine::WebImage& out, std::string& error) {
+            return platform_sdl::decodePicture(bytes, 4096, 4096, out, error);
+        });
     engine::DeviceFactValues facts;
     facts.reachability = online ? engine::NetworkReachability::ViaLocalArea
                                 : engine::NetworkReachability::NotReachable;

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/sdl_window.h"
 #include "runner/headless_runner.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/trace_file.h"
@@ -153,13 +152,8 @@ TEST_F(HostileInputTest, BadContentIsALoadErrorNamingWhereItIs) {
 
 // A DISPLAY left over from a closed session: SDL falls back to a driver without a screen, and
 // the game plays the short headless ride instead of an invisible, unpaced one without end.
+// (The drivers taken for screenless are in tests/engine/sdl_window_test.cpp.)
 TEST_F(HostileInputTest, AStaleDisplayFallsBackToTheHeadlessRide) {
-    for (const char* driver : {"dummy", "offscreen", "evdev"}) {
-        EXPECT_TRUE(frontend::screenlessVideoDriver(driver)) << driver;
-    }
-    for (const char* driver : {"x11", "wayland", "kmsdrm"}) {
-        EXPECT_FALSE(frontend::screenlessVideoDriver(driver)) << driver;
-    }
     if (std::filesystem::exists("/tmp/.X11-unix/X97")) GTEST_SKIP() << "display :97 exists here";
     // In a process of its own: SDL's video start keeps a desktop-bus allocation to the end.
     const std::string out = (dir_ / "out.txt").string();

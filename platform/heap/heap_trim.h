@@ -4,7 +4,7 @@
 // the middle of its heaps for reuse, resident, and raises its threshold for handing large
 // blocks to the system each time one is freed, so that later pictures land in the heap and
 // fragment it scene after scene.
-namespace frontend {
+namespace platform_heap {
 
 // Hands the free pages of the C heap back to the system.
 void releaseFreeHeap();
@@ -20,4 +20,4 @@ inline constexpr int kLargeBlock = 256 * 1024;
 // Whether the two above do anything with this C library (false where it has no such controls).
 bool heapControlsAvailable();
 
-}  // namespace frontend
+}  // namespace platform_heap

@@ -1,4 +1,4 @@
-#include "platform/sdl/heap_trim.h"
+#include "platform/heap/heap_trim.h"
 
 // The C library's own macros (__GLIBC__) come with its headers: without one included first, the
 // checks below would quietly compile to nothing.
@@ -8,7 +8,7 @@
 #include <malloc.h>
 #endif
 
-namespace frontend {
+namespace platform_heap {
 
 void releaseFreeHeap() {
 #if defined(__GLIBC__)
@@ -31,4 +31,4 @@ bool heapControlsAvailable() {
 #endif
 }
 
-}  // namespace frontend
+}  // namespace platform_heap
