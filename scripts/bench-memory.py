@@ -7,9 +7,11 @@ MiB. Goal: at most 100 MiB, drift at most 1 MiB.
 Resident memory follows the scene on screen (each scene holds its own pictures), so end minus the
 first minute mixes growth with which scene happens to be showing at the end. The game's trace
 names each scene as it loads; the drift that answers "does anything grow" compares like with like:
-for each scene, the median of its last visit minus the median of its first visit after the first
-minute.
-  scripts/bench-memory.py [binary] [seconds, default 1800] [scene, default TrainS2]"""
+the median of the last visit minus that of the first visit after the first minute, for each scene
+entered from the same scene (the picture cache still holds some of the scene before, so the
+selection screen after one ride is not the selection screen after another).
+  scripts/bench-memory.py [binary] [seconds, default 1800] [scene, default TrainS2]
+TK_MEMORY_SAMPLES=FILE also writes every sample (seconds, KiB, scene, visit) to FILE."""
 import json
 import os
 import shutil
@@ -66,17 +68,19 @@ class SceneFollower:
 
 
 def drift_by_scene(samples):
-    """{scene: (visits, first visit median KiB, last visit median KiB)} over visits that start
-    after the first minute."""
-    visits = {}  # visit number -> (scene, [KiB])
+    """{"before > scene": (visits, first visit median KiB, last visit median KiB)} over visits
+    that start after the first minute."""
+    visits = {}  # visit number -> (scene, [KiB], first sample's time)
     for at, kib, scene, visit in samples:
         if scene is not None:
             visits.setdefault(visit, (scene, [], at))[1].append(kib)
     by_scene = {}
+    before = None
     for _, (scene, kibs, began) in sorted(visits.items()):
         if began >= 60.0 and len(kibs) >= MIN_VISIT_SAMPLES:
-            by_scene.setdefault(scene, []).append(statistics.median(kibs))
-    return {scene: (len(m), m[0], m[-1]) for scene, m in by_scene.items() if len(m) >= 2}
+            by_scene.setdefault(f"{before} > {scene}", []).append(statistics.median(kibs))
+        before = scene
+    return {key: (len(m), m[0], m[-1]) for key, m in by_scene.items() if len(m) >= 2}
 
 
 def main():
@@ -113,6 +117,10 @@ def main():
     finally:
         server.terminate()
         server.wait()
+    if os.environ.get("TK_MEMORY_SAMPLES"):
+        with open(os.environ["TK_MEMORY_SAMPLES"], "w") as out:
+            for at, kib, name, visit in samples:
+                out.write(f"{at:.1f} {kib} {name} {visit}\n")
     after_minute = [kib for at, kib, *_ in samples if at >= 60.0]
     if len(after_minute) < 2:
         raise SystemExit("bench-memory: too few samples after the first minute")
