@@ -119,8 +119,8 @@ class Gatherer {
     }
 
   private:
-    // `growth`: how far an animated parent swells this object.
-    // `turns`: a parent's body may turn it.
+    // `growth`: how far an animated parent swells this object; `parentTurns`: a parent's body
+    // may turn it.
     void object(const content::ObjectData& o, Vec3 parentScale, float parentAngle,
                 const Names& names, float parentGrowth = 1.f, bool templateRoot = false,
                 bool parentTurns = false) {
