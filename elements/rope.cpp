@@ -1,7 +1,10 @@
 #include "elements/rope.h"
 
+#include <algorithm>
+
 #include "elements/weight.h"
 #include "engine/content/registry.h"
+#include "engine/content/start_takes.h"
 #include "engine/content/template.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
@@ -35,6 +38,12 @@ std::string Rope::validateContent() const {
     if (link->rootComponent<engine::SpriteRenderer>() == nullptr)
         return lead + "a SpriteRenderer on its root (the link's picture)";
     return {};
+}
+
+void Rope::takesAtStart(engine::content::StartTakes& takes) const {
+    if (links > 0 && link != nullptr) {
+        takes.copies(*link, static_cast<std::size_t>(std::min(links, kMaxLinks)));
+    }
 }
 
 void Rope::awake() {

@@ -16,6 +16,7 @@ class Rigidbody2D;
 namespace content {
 template <class T>
 class Fields;
+class StartTakes;
 class Template;
 }  // namespace content
 }  // namespace engine
@@ -33,6 +34,8 @@ class Rope : public engine::Component {
     static void reflect(engine::content::Fields<Rope>& f);
     std::string validateContent() const override;
 
+    // Its links: kept ready for the ropes of the segments placed while riding.
+    void takesAtStart(engine::content::StartTakes& takes) const;
     void awake() override;
     void start() override;
 

@@ -39,6 +39,8 @@ namespace engine {
 namespace {
 
 constexpr int kMaxPhysicsStepsPerFrame = 8;
+// Root canvases a press looks through without growing its list (a scene has a handful).
+constexpr std::size_t kCanvasRoom = 16;
 
 // A spare object is out of bounds until it is reused: the address sanitizer then still catches
 // a pointer kept to a removed object.
@@ -114,8 +116,13 @@ Engine::Engine(EngineConfig config, Platform platform)
         content_ = std::make_unique<content::ContentLibrary>(config_.contentDir);
     }
     sceneRenderer_ = std::make_unique<SceneRenderer>(*this, *platform_.drawing);
-    // Pointers hit the topmost UI element before any collider.
-    input_.addUiHitTester([this](Vec2 screen) { return uiHitTest(*this, screen); });
+    // Pointers hit the topmost UI element before any collider. The canvases a press looks
+    // through have room from the start: the first press of a ride takes no heap.
+    std::vector<Canvas*> canvases;
+    canvases.reserve(kCanvasRoom);
+    input_.addUiHitTester([this, canvases = std::move(canvases)](Vec2 screen) mutable {
+        return uiHitTest(*this, screen, canvases);
+    });
 }
 
 Engine::~Engine() {

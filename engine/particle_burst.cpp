@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/content/registry.h"
+#include "engine/content/start_takes.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/sprite_renderer.h"
@@ -30,6 +31,10 @@ void ParticleBurst::reflect(content::Fields<ParticleBurst>& f) {
     f.field("flashScale", &ParticleBurst::flashScale);
     f.field("sprite", &ParticleBurst::sprite);
     f.field("sortingOrder", &ParticleBurst::sortingOrder);
+}
+
+void ParticleBurst::takesAtStart(content::StartTakes& takes) const {
+    takes.list<Particle>(static_cast<std::size_t>(std::max(count, 0)));
 }
 
 void ParticleBurst::start() {
@@ -81,30 +86,30 @@ void ParticleBurst::update() {
 }
 
 std::vector<ParticleBurst::Drawn> ParticleBurst::drawn() const {
-    std::vector<Drawn> out;
-    drawn(out);
+    std::vector<Drawn> out(startedAt_ < 0.0 ? 0 : particles_.size());
+    out.resize(drawn(0, out));
     return out;
 }
 
-void ParticleBurst::drawn(std::vector<Drawn>& out) const {
-    out.clear();
-    if (startedAt_ < 0.0) return;
+std::size_t ParticleBurst::drawn(std::size_t first, std::span<Drawn> out) const {
+    if (startedAt_ < 0.0 || first >= particles_.size()) return 0;
     const float t = age();
     const float f = std::clamp(t / std::max(lifetime, 1e-3f), 0.f, 1.f);
     const Vec2 origin(transform().position());
     Color base = tint();
     base.a = 1.f;
     const float alpha = std::clamp(1.f - f * f, 0.f, 1.f);
-    out.reserve(particles_.size());
-    for (const Particle& p : particles_) {
-        Drawn d;
+    const std::size_t n = std::min(out.size(), particles_.size() - first);
+    for (std::size_t k = 0; k < n; ++k) {
+        const Particle& p = particles_[first + k];
+        Drawn& d = out[k];
         d.position = origin + p.velocity * t + Vec2(0.f, 0.5f * gravity * t * t);
         d.size = size * p.size * (1.f - 0.6f * f);
         d.angle = p.spin * t;
         d.color = mix(base, Color{}, p.whiteness);
         d.color.a = alpha;
-        out.push_back(d);
     }
+    return n;
 }
 
 }  // namespace engine

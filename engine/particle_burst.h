@@ -5,6 +5,7 @@
 // itself swells and fades as the burst's flash. Every particle is drawn from the engine's random
 // when the burst starts, so a seeded run bursts the same way. The scene renderer draws the
 // particles.
+#include <span>
 #include <vector>
 
 #include "engine/component.h"
@@ -17,7 +18,8 @@ struct Sprite;
 namespace content {
 template <class T>
 class Fields;
-}
+class StartTakes;
+}  // namespace content
 
 class ParticleBurst : public Component {
   public:
@@ -47,6 +49,8 @@ class ParticleBurst : public Component {
 
     static void reflect(content::Fields<ParticleBurst>& f);
 
+    // Its particle list, `count` long: kept ready for the bursts placed while riding.
+    void takesAtStart(content::StartTakes& takes) const;
     void start() override;
     void update() override;
 
@@ -58,8 +62,9 @@ class ParticleBurst : public Component {
     const Particles& particles() const { return particles_; }
     // Where each particle is now, for drawing.
     std::vector<Drawn> drawn() const;
-    // The same into `out` (replacing its contents), which keeps its room from frame to frame.
-    void drawn(std::vector<Drawn>& out) const;
+    // The same for the particles from `first` on, as many as fit in `out` (a drawer's buffer of
+    // fixed size, so that a burst larger than any before takes no heap); returns how many.
+    std::size_t drawn(std::size_t first, std::span<Drawn> out) const;
 
   private:
     Particles particles_;

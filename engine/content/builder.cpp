@@ -154,8 +154,13 @@ void cloneComponents(Engine& engine, const Template& tmpl, const std::vector<Bui
 }
 
 // Copies of one template alive at once that find their blocks ready: two cover the rides'
-// crowds (about 230 KiB of blocks for the shipped templates).
+// crowds (about 235 KiB of blocks for the shipped templates).
 constexpr std::size_t kCopiesReady = 2;
+// What copies place as they start is followed this many templates deep: a template whose copy
+// places a copy of itself would otherwise never end.
+constexpr int kDeepestPlacedCopies = 4;
+
+using Blocks = std::map<std::size_t, std::size_t>;  // how many, by size
 
 // The size of a copy's working lists.
 struct CopyLists {
@@ -163,34 +168,58 @@ struct CopyLists {
     std::size_t components = 0;
 };
 
-void countComponentBlocks(const ObjectData& data, std::map<std::size_t, std::size_t>& blocks,
-                          CopyLists& lists) {
-    ++lists.objects;
-    lists.components += data.components.size();
-    for (const ComponentData& c : data.components) {
-        if (c.type != nullptr && c.type->size != 0) blocks[c.type->size] += kCopiesReady;
+void countCopies(const Template& tmpl, std::size_t times, int depth, Blocks& blocks,
+                 CopyLists* lists);
+
+// The blocks of what a component takes as it starts, for `times` copies of it.
+void countStartTakes(const ComponentType& type, const Component& component, std::size_t times,
+                     int depth, Blocks& blocks) {
+    StartTakes takes;
+    type.takesAtStart(component, takes);
+    for (const auto& [bytes, count] : takes.blockCounts()) blocks[bytes] += count * times;
+    if (depth >= kDeepestPlacedCopies) return;
+    for (const auto& [placed, count] : takes.templateCopies()) {
+        countCopies(*placed, count * times, depth + 1, blocks, nullptr);
     }
-    for (const ObjectData& child : data.children) countComponentBlocks(child, blocks, lists);
 }
 
-// The blocks the recycled list fields of a copy of `tmpl` take, object by object in the order
-// copies are built.
-void countListBlocks(const Template& tmpl, const ObjectData& data, std::size_t& k,
-                     std::map<std::size_t, std::size_t>& blocks) {
+// The blocks of `data`'s components and their recycled list fields, and of what they take as
+// they start, object by object in the order copies are built (`k` counts the objects).
+void countObjectBlocks(const Template& tmpl, const ObjectData& data, std::size_t& k,
+                       std::size_t times, int depth, Blocks& blocks, CopyLists* lists) {
+    if (lists != nullptr) {
+        ++lists->objects;
+        lists->components += data.components.size();
+    }
+    for (const ComponentData& c : data.components) {
+        if (c.type != nullptr && c.type->size != 0) blocks[c.type->size] += times;
+    }
     const auto& validated = tmpl.objectComponents();
     if (k < validated.size() && validated[k].size() == data.components.size()) {
         for (std::size_t j = 0; j < data.components.size(); ++j) {
             const ComponentType* type = data.components[j].type;
             if (type == nullptr) continue;
-            const void* self = type->self(*validated[k][j]);
+            Component& component = *validated[k][j];
+            const void* self = type->self(component);
             for (const FieldInfo& f : type->fields) {
                 const std::size_t bytes = f.copyBlockBytes ? f.copyBlockBytes(self) : 0;
-                if (bytes != 0) blocks[bytes] += kCopiesReady;
+                if (bytes != 0) blocks[bytes] += times;
             }
+            if (type->takesAtStart) countStartTakes(*type, component, times, depth, blocks);
         }
     }
     ++k;
-    for (const ObjectData& child : data.children) countListBlocks(tmpl, child, k, blocks);
+    for (const ObjectData& child : data.children) {
+        countObjectBlocks(tmpl, child, k, times, depth, blocks, lists);
+    }
+}
+
+// The blocks `times` copies of `tmpl` take, with the copies they place as they start; `lists`
+// (may be null) gets the size of one copy's working lists.
+void countCopies(const Template& tmpl, std::size_t times, int depth, Blocks& blocks,
+                 CopyLists* lists) {
+    std::size_t object = 0;
+    countObjectBlocks(tmpl, tmpl.root(), object, times, depth, blocks, lists);
 }
 
 // Room in the working lists a copy borrows, for the largest template: the first copy of a
@@ -206,13 +235,11 @@ void prepareCopyLists(const CopyLists& largest) {
 }  // namespace
 
 void prepareCopyStorage(const SceneData& scene, const ContentLibrary* library) {
-    std::map<std::size_t, std::size_t> blocks;  // by size: components and list fields
+    Blocks blocks;
     CopyLists largest;
     auto countTemplate = [&](const Template& tmpl) {
         CopyLists lists;
-        countComponentBlocks(tmpl.root(), blocks, lists);
-        std::size_t object = 0;
-        countListBlocks(tmpl, tmpl.root(), object, blocks);
+        countCopies(tmpl, kCopiesReady, 0, blocks, &lists);
         lists.objects += tmpl.sceneReferenceIds().size();  // the targets list holds these too
         largest.objects = std::max(largest.objects, lists.objects);
         largest.components = std::max(largest.components, lists.components);

@@ -23,8 +23,10 @@ struct SceneData;
 GameObject& instantiateTemplate(Engine& engine, const Template& tmpl, Vec3 position, Quat rotation);
 
 // Keeps recycled storage ready for copies of each template the scene can place (its own and
-// the library's shared ones): blocks for two copies of their components, so that the copies placed
-// while riding take no heap even as their number reaches new heights. `library` may be null.
+// the library's shared ones): blocks for two copies of their components and list fields and of
+// what those take as they start (start_takes.h), the copies they place included, so that the
+// copies placed while riding take no heap even as their number reaches new heights. `library`
+// may be null.
 void prepareCopyStorage(const SceneData& scene, const ContentLibrary* library);
 
 // Builds every object of the scene as authored and records the objects that have ids in `ids`

@@ -23,6 +23,7 @@
 #include "engine/component.h"
 #include "engine/content/field_codec.h"
 #include "engine/content/operation.h"
+#include "engine/content/start_takes.h"
 #include "engine/game_object.h"
 
 namespace engine::content {
@@ -122,6 +123,9 @@ struct ComponentType {
     std::function<std::string(const Component&, const ObjectContent&)> validateOnObject;
     // sizeof the component, for the storage kept ready for placed copies.
     std::size_t size = 0;
+    // Optional: what a copy takes as it starts (start_takes.h), from `void
+    // takesAtStart(StartTakes&) const` on the class; also kept ready for placed copies.
+    std::function<void(const Component&, StartTakes&)> takesAtStart;
 
     const FieldInfo* field(std::string_view fieldName) const;
     const OperationInfo* operation(std::string_view operationName) const;
@@ -134,7 +138,8 @@ class ComponentRegistry {
 
     template <class T>
     ComponentType& add(std::string name) {
-        ComponentType type{std::move(name), std::type_index(typeid(T)), {}, {}, {}, {}, {}, {}, 0};
+        ComponentType type{
+            std::move(name), std::type_index(typeid(T)), {}, {}, {}, {}, {}, {}, 0, {}};
         if constexpr (Reflected<T>) {
             Fields<T> f;
             T::reflect(f);
@@ -146,6 +151,11 @@ class ComponentRegistry {
                       }) {
             type.validateOnObject = [](const Component& c, const ObjectContent& o) {
                 return static_cast<const T&>(c).validateOnObject(o);
+            };
+        }
+        if constexpr (requires(const T& t, StartTakes& s) { t.takesAtStart(s); }) {
+            type.takesAtStart = [](const Component& c, StartTakes& s) {
+                static_cast<const T&>(c).takesAtStart(s);
             };
         }
         type.size = sizeof(T);

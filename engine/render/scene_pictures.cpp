@@ -65,6 +65,13 @@ bool isType(const content::ComponentData& c, const char* name) {
     return c.type != nullptr && c.type->name == name;
 }
 
+// A body that physics may turn (a swinging weight): not static, its rotation free.
+bool turningBody(const content::ComponentData& c) {
+    if (!isType(c, "Rigidbody2D") || boolField(c, "freezeRotation", false)) return false;
+    const nlohmann::json* type = field(c, "bodyType");
+    return type == nullptr || !type->is_string() || type->get<std::string>() != "Static";
+}
+
 // Every {"<kind>": "<name>"} inside `v`, at any depth (arrays and records of them too).
 template <class F>
 void eachNamed(const nlohmann::json& v, const char* kind, const F& found) {
@@ -112,13 +119,16 @@ class Gatherer {
     }
 
   private:
-    // `growth`: how far an animated parent swells this object.
+    // `growth`: how far an animated parent swells this object; `parentTurns`: a parent's body
+    // may turn it.
     void object(const content::ObjectData& o, Vec3 parentScale, float parentAngle,
-                const Names& names, float parentGrowth = 1.f, bool templateRoot = false) {
+                const Names& names, float parentGrowth = 1.f, bool templateRoot = false,
+                bool parentTurns = false) {
         const Vec3 scale = parentScale * o.scale;
         const float angle = parentAngle + o.rotation;
         bool flipX = false;
         bool flipY = false;
+        bool turns = parentTurns;
         float growth = parentGrowth;
         std::vector<const Sprite*> sprites;
         for (const content::ComponentData& c : o.components) {
@@ -133,6 +143,7 @@ class Gatherer {
                     if (const Sprite* s = names.sprite(name)) sprites.push_back(s);
                 });
             }
+            turns = turns || turningBody(c);
             if (isType(c, "SpriteRenderer")) {
                 flipX = boolField(c, "flipX", false);
                 flipY = boolField(c, "flipY", false);
@@ -154,9 +165,12 @@ class Gatherer {
             if (templateRoot && width * growth < kLongestFlipped * output_.x) {
                 add(s, scale, flipX == (scale.x < 0.f), flipY != (scale.y < 0.f), angle, growth);
             }
+            // Turned pictures are drawn from their plain one: a mirrored picture that swings
+            // needs that too.
+            if (turns) add(s, scale, false, false, kTurned, growth);
         }
         for (const content::ObjectData& child : o.children) {
-            object(child, scale, angle, names, growth);
+            object(child, scale, angle, names, growth, false, turns);
         }
     }
 

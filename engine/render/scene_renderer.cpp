@@ -1,6 +1,7 @@
 #include "engine/render/scene_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 #include <string>
@@ -55,7 +56,8 @@ struct SceneRenderer::Item {
 };
 
 struct SceneRenderer::Scratch {
-    std::vector<ParticleBurst::Drawn> particles;
+    // A burst's particles are drawn this many at a time: no burst needs room of its own.
+    std::array<ParticleBurst::Drawn, 64> particles;
 };
 
 SceneRenderer::SceneRenderer(Engine& engine, RenderBackend& backend)
@@ -159,20 +161,23 @@ void SceneRenderer::collectWorld() {
         o->forEachComponent<ParticleBurst>([&](const ParticleBurst& pb) {
             const ParticleBurst* burst = &pb;
             if (!burst->enabled()) return;
-            burst->drawn(scratch_->particles);
-            for (const ParticleBurst::Drawn& p : scratch_->particles) {
-                Item item;
-                item.isParticle = true;
-                item.sortingOrder = burst->sortingOrder;
-                item.z = t.position.z;
-                SpriteDraw& d = item.sprite;
-                d.sprite = burst->sprite;
-                d.tint = p.color;
-                d.angle = p.angle;
-                d.roundness = 0.5f;  // without a picture: round dots
-                d.center = toScreen(p.position);
-                d.size = Vec2(p.size) * pixelsPerUnit * scale_;
-                items.push_back(item);
+            std::size_t done = 0;
+            while (const std::size_t n = burst->drawn(done, scratch_->particles)) {
+                done += n;
+                for (const ParticleBurst::Drawn& p : std::span(scratch_->particles).first(n)) {
+                    Item item;
+                    item.isParticle = true;
+                    item.sortingOrder = burst->sortingOrder;
+                    item.z = t.position.z;
+                    SpriteDraw& d = item.sprite;
+                    d.sprite = burst->sprite;
+                    d.tint = p.color;
+                    d.angle = p.angle;
+                    d.roundness = 0.5f;  // without a picture: round dots
+                    d.center = toScreen(p.position);
+                    d.size = Vec2(p.size) * pixelsPerUnit * scale_;
+                    items.push_back(item);
+                }
             }
         });
     }

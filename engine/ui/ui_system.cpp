@@ -88,8 +88,11 @@ void layoutUi(std::span<Canvas* const> canvases) {
 }
 
 GameObject* uiHitTest(const Engine& engine, Vec2 screen) {
-    // One list kept between presses, so that a press allocates nothing once it has grown.
-    thread_local std::vector<Canvas*> canvases;
+    std::vector<Canvas*> canvases;
+    return uiHitTest(engine, screen, canvases);
+}
+
+GameObject* uiHitTest(const Engine& engine, Vec2 screen, std::vector<Canvas*>& canvases) {
     rootCanvases(engine, canvases);
     layoutUi(canvases);
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {

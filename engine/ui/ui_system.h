@@ -25,5 +25,7 @@ void layoutUi(std::span<Canvas* const> rootCanvases);
 // visible graphic that takes hits, handed to the nearest enclosing button when there is one.
 // Every engine asks it first for each pointer press.
 GameObject* uiHitTest(const Engine& engine, Vec2 screen);
+// The same with `canvases` as the working list (its room kept, so a press takes no heap).
+GameObject* uiHitTest(const Engine& engine, Vec2 screen, std::vector<Canvas*>& canvases);
 
 }  // namespace engine

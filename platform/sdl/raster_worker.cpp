@@ -124,6 +124,11 @@ void RasterWorker::take(std::vector<RasterResult>& out) {
     done_.clear();
 }
 
+void RasterWorker::reserveResults(std::size_t count) {
+    std::lock_guard lock(mutex_);
+    done_.reserve(count);
+}
+
 void RasterWorker::waitIdle() {
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });

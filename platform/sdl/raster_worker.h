@@ -47,6 +47,9 @@ class RasterWorker {
     void submit(RasterJob job);
     // Moves the finished results into `out` (appended).
     void take(std::vector<RasterResult>& out);
+    // Room for `count` finished results not yet taken: a scene's pictures, asked for together,
+    // then finish without growing the list on the worker's thread.
+    void reserveResults(std::size_t count);
     // Blocks until every submitted job has finished.
     void waitIdle();
     // Jobs submitted and not yet taken.

@@ -141,6 +141,11 @@ void TextureCache::prepareScene(std::span<const ScenePicture> pictures) {
         const Key key = svg ? exactKey(*p.sprite, p.pixels, mirror) : Key{p.sprite, 0, 0, mirror};
         if (Entry* e = entry(key, *p.sprite, svg)) e->scene = scene_;
     }
+    if (worker_ != nullptr) {
+        // The pictures in the making arrive together over the first frames: room for them all.
+        worker_->reserveResults(pendingCount_);
+        finished_.reserve(pendingCount_);
+    }
     dropOtherScenes();
     trimDue_ = true;
 }

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
+#include "engine/content/registry.h"
+#include "engine/content/start_takes.h"
 #include "engine/engine.h"
 #include "engine/particle_burst.h"
 #include "engine/sprite_renderer.h"
@@ -95,6 +98,56 @@ TEST_F(ParticleBurstTest, ParticlesFlyOutAllRoundInTheSpriteColourFadeAndTheObje
     EXPECT_TRUE(ref) << "still bursting at " << b.age() << " s";
     for (int frame = 0; frame < 10 && ref; ++frame) e->step(1.f / 30.f);
     EXPECT_FALSE(ref) << "the burst removes itself after its lifetime";
+}
+
+// A drawer with a buffer of fixed size draws a burst in pieces: the same particles as all at
+// once, whatever the buffer's size.
+TEST_F(ParticleBurstTest, DrawnInPiecesAsAllAtOnce) {
+    auto e = makeEngine(2);
+    engine::ParticleBurst& b = burst(*e, {1.f, 1.f, 1.f, 1.f});
+    e->step(1.f / 30.f);
+    const auto whole = b.drawn();
+    ASSERT_EQ(whole.size(), 12u);
+    for (const std::size_t piece : {1u, 5u, 12u, 64u}) {
+        SCOPED_TRACE(piece);
+        std::vector<engine::ParticleBurst::Drawn> buffer(piece);
+        std::vector<engine::ParticleBurst::Drawn> joined;
+        while (const std::size_t n = b.drawn(joined.size(), buffer)) {
+            joined.insert(joined.end(), buffer.begin(), buffer.begin() + n);
+        }
+        ASSERT_EQ(joined.size(), whole.size());
+        for (std::size_t k = 0; k < whole.size(); ++k) {
+            EXPECT_EQ(joined[k].position, whole[k].position);
+            EXPECT_EQ(joined[k].size, whole[k].size);
+            EXPECT_EQ(joined[k].angle, whole[k].angle);
+            EXPECT_EQ(joined[k].color, whole[k].color);
+        }
+    }
+    engine::ParticleBurst unstarted;
+    std::vector<engine::ParticleBurst::Drawn> buffer(4);
+    EXPECT_EQ(unstarted.drawn(0, buffer), 0u) << "nothing to draw before the burst starts";
+}
+
+// Scene load readies a burst's particle list for the copies placed while riding.
+TEST(ParticleBurstStart, TakesItsParticleListAsItStarts) {
+    const auto* type = engine::content::ComponentRegistry::global().find("ParticleBurst");
+    ASSERT_NE(type, nullptr);
+    ASSERT_TRUE(type->takesAtStart);
+    for (const int count : {14, 1, 0, -3}) {
+        SCOPED_TRACE(count);
+        engine::ParticleBurst b;
+        b.count = count;
+        engine::content::StartTakes takes;
+        type->takesAtStart(b, takes);
+        const auto expected =
+            count > 0
+                ? std::map<std::size_t, std::size_t>{{static_cast<std::size_t>(count) *
+                                                          sizeof(engine::ParticleBurst::Particle),
+                                                      1}}
+                : std::map<std::size_t, std::size_t>{};
+        EXPECT_EQ(takes.blockCounts(), expected);
+        EXPECT_TRUE(takes.templateCopies().empty());
+    }
 }
 
 }  // namespace

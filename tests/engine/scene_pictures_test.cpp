@@ -78,11 +78,14 @@ class ScenePicturesTest : public ::testing::Test {
             "leaf": {"file": "leaf.svg", "size": [40, 40]},
             "star": {"file": "star.svg", "size": [50, 50]},
             "spark": {"file": "spark.svg", "size": [20, 20]},
+            "bob": {"file": "bob.svg", "size": [100, 100]},
+            "post": {"file": "post.svg", "size": [50, 100]},
             "sun": {"file": "sun.svg", "size": [100, 100]}}})");
         write("animations/sway.json", R"({"triggers": {}, "clips": {"sway": {"keys": [
             {"time": 0, "scale": [1, 1]}, {"time": 1, "scale": [1.5, 1.5], "sprite": "blink"},
             {"time": 2, "scale": [1, 1], "sprite": "tree"}]}}})");
-        // A segment: its ground, a mirrored tree that sways (with a leaf on it) and a burst.
+        // A segment: its ground, a mirrored tree that sways (with a leaf on it), a burst, a
+        // mirrored bob that swings on a body and a mirrored post on a fixed one.
         write("templates/Segment.json", R"({"name": "Segment", "scale": [2, 2],
             "components": [{"type": "SpriteRenderer", "sprite": {"sprite": "ground"}},
                            {"type": "SpBuilder", "segment": {"template": "Segment"}}],
@@ -95,7 +98,13 @@ class ScenePicturesTest : public ::testing::Test {
               {"name": "Sparkle", "components": [
                 {"type": "SpriteRenderer", "sprite": {"sprite": "star"}},
                 {"type": "ParticleBurst", "sprite": {"sprite": "spark"}, "size": 0.5,
-                 "flashScale": 3}]}]})");
+                 "flashScale": 3}]},
+              {"name": "Bob", "components": [
+                {"type": "SpriteRenderer", "sprite": {"sprite": "bob"}, "flipY": true},
+                {"type": "Rigidbody2D"}]},
+              {"name": "Post", "components": [
+                {"type": "SpriteRenderer", "sprite": {"sprite": "post"}, "flipX": true},
+                {"type": "Rigidbody2D", "bodyType": "Static"}]}]})");
         // Decor that builders face either way.
         write("templates/Bush.json", R"({"name": "Bush", "components": [
             {"type": "SpriteRenderer", "sprite": {"sprite": "leaf"}}]})");
@@ -184,6 +193,11 @@ TEST_F(ScenePicturesTest, ASceneNamesEveryPictureItsTemplatesCanShowAtTheDrawnSi
         {"a flash", {"star", {50, 50}, false, false}},
         {"a flash at its largest", {"star", {150, 150}, false, false}},
         {"a particle", {"spark", {30, 30}, false, true}},
+        // Turned pictures are drawn from the plain one: a body that swings needs that too,
+        // a fixed one not.
+        {"a swinging body's picture, upright", {"bob", {100, 100}, false, false}},
+        {"a swinging body's picture, turned", {"bob", {100, 100}, false, true}},
+        {"a fixed body's picture, upright only", {"post", {50, 100}, true, false}},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(has(named, c.want))

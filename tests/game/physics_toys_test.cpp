@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -23,6 +24,9 @@
 #include "engine/audio_source.h"
 #include "engine/camera.h"
 #include "engine/content/library.h"
+#include "engine/content/registry.h"
+#include "engine/content/start_takes.h"
+#include "engine/content/template.h"
 #include "engine/input.h"
 #include "engine/line_renderer.h"
 #include "engine/log.h"
@@ -219,6 +223,37 @@ TEST_F(PhysicsToysTest, SceneBindingsRestartTheChainStillItsLinksAndShoveTheWeig
     step();
     EXPECT_EQ(linksOf(rig).size(), 14u);
     EXPECT_EQ(weight.lastLink(), linksOf(rig).back()->getComponent<engine::Rigidbody2D>());
+}
+
+// Scene load readies the links a rope of a placed rig makes as it starts: the rope says so.
+TEST_F(PhysicsToysTest, ARopeSaysItPlacesItsLinksAsItStarts) {
+    ASSERT_TRUE(loadElementScene());
+    const engine::content::Template* link = e().content()->findTemplate("testLink");
+    ASSERT_NE(link, nullptr);
+    const auto* type = engine::content::ComponentRegistry::global().find("Rope");
+    ASSERT_NE(type, nullptr);
+    ASSERT_TRUE(type->takesAtStart);
+    using Copies = std::vector<std::pair<const engine::content::Template*, std::size_t>>;
+    struct Case {
+        const char* rig;
+        Copies expected;
+    };
+    for (const Case& c : {Case{"testRig", {{link, 7}}}, Case{"shortRig", {}}}) {
+        SCOPED_TRACE(c.rig);
+        const engine::content::Template* rig = e().content()->findTemplate(c.rig);
+        ASSERT_NE(rig, nullptr);
+        const Rope* rope = nullptr;
+        for (const auto& components : rig->objectComponents()) {
+            for (const auto& component : components) {
+                if (const auto* r = dynamic_cast<const Rope*>(component.get())) rope = r;
+            }
+        }
+        ASSERT_NE(rope, nullptr);
+        engine::content::StartTakes takes;
+        type->takesAtStart(*rope, takes);
+        EXPECT_EQ(takes.templateCopies(), c.expected);
+        EXPECT_TRUE(takes.blockCounts().empty());
+    }
 }
 
 TEST_F(PhysicsToysTest, EachCopyOfARigHangsFromItsOwnHookOnLiveJoints) {
