@@ -19,6 +19,7 @@
 #include "runner/game_start.h"
 #include "runner/headless_runner.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unusable_modules.h"
 
 namespace {
 
@@ -66,20 +67,9 @@ TEST(SdlModule, AHeadlessRunLoadsItOnlyWithItsFirstPictureOnTheDecodingThread) {
 
 TEST(SdlModule, WithoutTheModuleOneLineSaysWhy) {
     tk_test::TempDir dir("sdl_module");
-    const auto notAModule = dir.path() / TK_SDL_DESKTOP_MODULE_FILE;
-    std::ofstream(notAModule) << "not a shared library";
-    const struct {
-        const char* name;
-        std::vector<std::filesystem::path> files;
-        std::string why;
-    } cases[] = {
-        {"nowhere", {}, "(not found)"},
-        {"missing", {dir.path() / "none" / TK_SDL_DESKTOP_MODULE_FILE}, "(not found)"},
-        {"not a module", {notAModule}, notAModule.string()},
-        {"another module",
-         {std::filesystem::path(TK_BINARY_DIR) / "libtk_curl_web.so"},
-         "has no tk_sdl_desktop"},
-    };
+    const auto cases = tk_test::unusableModules(
+        dir.path(), TK_SDL_DESKTOP_MODULE_FILE,
+        std::filesystem::path(TK_BINARY_DIR) / "libtk_curl_web.so", "tk_sdl_desktop");
     engine::Log::setGameThread();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -16,6 +16,7 @@
 #include "platform/sdl_mixer_loader/lazy_sound_backend.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unusable_modules.h"
 #include "tests/support/wav_file.h"
 
 namespace {
@@ -107,20 +108,9 @@ TEST_F(SoundModuleTest, MutedBeforeTheModuleComesItStartsMuted) {
 }
 
 TEST_F(SoundModuleTest, WithoutTheModuleOneLineSaysWhyAndTheGameIsSilent) {
-    const auto notAModule = dir_.path() / "libtk_sdl_mixer_sound.so";
-    std::ofstream(notAModule) << "not a shared library";
-    const struct {
-        const char* name;
-        std::vector<std::filesystem::path> files;
-        std::string why;
-    } cases[] = {
-        {"nowhere", {}, "(not found)"},
-        {"missing", {dir_.path() / "none" / "libtk_sdl_mixer_sound.so"}, "(not found)"},
-        {"not a module", {notAModule}, notAModule.string()},
-        {"another module",
-         {std::filesystem::path(TK_BINARY_DIR) / "libtk_curl_web.so"},
-         "has no tk_sdl_mixer_make_sound"},
-    };
+    const auto cases = tk_test::unusableModules(
+        dir_.path(), "libtk_sdl_mixer_sound.so",
+        std::filesystem::path(TK_BINARY_DIR) / "libtk_curl_web.so", "tk_sdl_mixer_make_sound");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         engine::LogCapture log;

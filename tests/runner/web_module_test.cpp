@@ -15,6 +15,7 @@
 #include "engine/platform/null_web_requests.h"
 #include "platform/curl_loader/lazy_web_requests.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unusable_modules.h"
 
 namespace {
 
@@ -67,20 +68,10 @@ TEST(WebModule, LoadsWhenStartedOrAtTheFirstRequestAndAnswersFromIt) {
 
 TEST(WebModule, WithoutTheModuleOneLineSaysWhyAndRequestsFailOffline) {
     tk_test::TempDir dir("web_module_missing");
-    const auto notAModule = dir.path() / "libtk_curl_web.so";
-    std::ofstream(notAModule) << "not a shared library";
-    const struct {
-        const char* name;
-        std::vector<std::filesystem::path> files;
-        std::string why;
-    } cases[] = {
-        {"nowhere", {}, "(not found)"},
-        {"missing", {dir.path() / "none" / "libtk_curl_web.so"}, "(not found)"},
-        {"not a module", {notAModule}, notAModule.string()},
-        {"another module",
-         {std::filesystem::path(TK_BINARY_DIR) / "libtk_ffmpeg_video.so"},
-         "has no tk_curl_make_web_requests"},
-    };
+    const auto cases =
+        tk_test::unusableModules(dir.path(), "libtk_curl_web.so",
+                                 std::filesystem::path(TK_BINARY_DIR) / "libtk_ffmpeg_video.so",
+                                 "tk_curl_make_web_requests");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         engine::Log::setGameThread();

@@ -31,6 +31,7 @@
 #include "platform/webkit/desktop_plugin.h"
 #include "tests/support/fault_server.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unusable_modules.h"
 
 namespace {
 
@@ -243,20 +244,9 @@ TEST(NoDisplay, TheBridgeOffersNoWebViewAndTheGameGoesOn) {
 // display: the module is looked for before the display.
 TEST(MissingModule, NoWebViewAndOneLineSayingWhy) {
     tk_test::TempDir dir("web_view_module");
-    const auto notAModule = dir.path() / "libtk_webkit_view.so";
-    std::ofstream(notAModule) << "not a shared library";
-    const struct {
-        const char* name;
-        std::vector<std::filesystem::path> files;
-        const char* why;
-    } cases[] = {
-        {"nowhere", {}, "(not found)"},
-        {"missing", {dir.path() / "none" / "libtk_webkit_view.so"}, "(not found)"},
-        {"not a module", {notAModule}, notAModule.c_str()},
-        {"another module",
-         {std::filesystem::path(TK_BINARY_DIR) / "libtk_ffmpeg_video.so"},
-         "has no tk_webkit_make_page_view"},
-    };
+    const auto cases = tk_test::unusableModules(
+        dir.path(), "libtk_webkit_view.so",
+        std::filesystem::path(TK_BINARY_DIR) / "libtk_ffmpeg_video.so", "tk_webkit_make_page_view");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         engine::LogCapture log;
