@@ -177,3 +177,20 @@ function(tk_layer target)
     target_include_directories(${target} BEFORE PRIVATE ${root})
   endif()
 endfunction()
+
+# Run-time modules: shared objects that the game binary opens when it first needs them
+# (platform/module_loader), put beside it. A module links its own library tree and nothing of
+# the engine's libraries; it compiles against the headers of the layers it SEES.
+#
+#   tk_run_time_module(<target> SOURCES <file>... SEES <layer>... LINKS <library>...)
+function(tk_run_time_module target)
+  cmake_parse_arguments(PARSE_ARGV 1 M "" "" "SOURCES;SEES;LINKS")
+  add_library(${target} MODULE ${M_SOURCES})
+  set_target_properties(${target} PROPERTIES PREFIX "lib"
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  foreach(layer IN LISTS M_SEES)
+    target_include_directories(${target} PRIVATE
+      $<TARGET_PROPERTY:${layer},INTERFACE_INCLUDE_DIRECTORIES>)
+  endforeach()
+  target_link_libraries(${target} PRIVATE ${M_LINKS} tk_warnings)
+endfunction()
