@@ -1,6 +1,7 @@
 #include "engine/content/builder.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "engine/content/call_codec.h"
@@ -120,7 +121,6 @@ struct Cloned {
 // Gives the copy's objects the template's validated components: every field copied, references
 // to the template's objects turned to the copy's own and to scene objects (for scene-local
 // templates) to those objects while their scene is loaded. Edits of the template come along.
-
 void cloneComponents(Engine& engine, const Template& tmpl, const std::vector<Built>& built) {
     ScratchList<Cloned> scratchAdded;
     std::vector<Cloned>& added = *scratchAdded;
